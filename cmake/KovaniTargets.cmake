@@ -1,0 +1,17 @@
+# Shared settings for the project's own targets.
+
+function(kovani_target_defaults target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+endfunction()
+
+if(KOVANI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kovani_add_library(name [sources...]) : a static library of one folder.
+function(kovani_add_library name)
+  add_library(${name} STATIC ${ARGN})
+  kovani_target_defaults(${name})
+endfunction()

@@ -1,0 +1,32 @@
+// Every test program starts here. The player's own settings and files must
+// never change a result, so HOME and XDG_CONFIG_HOME point at a fresh
+// temporary folder for the whole run, and it is removed at the end.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kovani-test-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) {
+        return 2;
+    }
+    const fs::path home = made;
+    fs::create_directories(home / ".config");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return result;
+}
