@@ -1,0 +1,89 @@
+#pragma once
+
+// A font made from a description that mirrors the fields of the classic
+// logical font the game fills in. Glyphs come from the DejaVu fonts through
+// FreeType; the font files and their rendered glyphs are shared by every Font
+// of the same face and size, and stay cached for the life of the process, so
+// drawing text allocates nothing once its characters have been drawn once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace fontweight {
+inline constexpr int Normal = 400;
+inline constexpr int Bold = 700;
+inline constexpr int Heavy = 1000;
+}  // namespace fontweight
+
+namespace fontfamily {
+inline constexpr std::uint8_t DontCare = 0x00;
+inline constexpr std::uint8_t Roman = 0x10;
+inline constexpr std::uint8_t Swiss = 0x20;
+inline constexpr std::uint8_t Modern = 0x30;  // fixed pitch: DejaVu Sans Mono
+inline constexpr std::uint8_t FamilyMask = 0xF0;
+inline constexpr std::uint8_t FixedPitch = 0x01;
+}  // namespace fontfamily
+
+struct FontDescription {
+    // Negative: the character height (the em size) in pixels. Positive: the
+    // cell height (ascent plus descent). Zero: the system font's size.
+    int height = 0;
+    // Average character width in pixels; 0 keeps the face's own proportions.
+    int width = 0;
+    int weight = fontweight::Normal;  // 600 and above pick the bold face
+    bool italic = false;
+    bool underline = false;
+    std::uint8_t charset = 0;  // kept for the caller; text is Latin-1 whatever it says
+    std::uint8_t pitchAndFamily = 0;
+    std::string faceName;  // "DejaVu Sans", "DejaVu Sans Mono" or "DejaVu Serif"; may be empty
+};
+
+struct TextMetrics {
+    int height = 0;  // line height: ascent plus descent
+    int ascent = 0;
+    int descent = 0;
+    int averageCharWidth = 0;  // mean advance of the 52 letters a-z and A-Z, rounded
+    int maxCharWidth = 0;
+};
+
+class FontFace;
+
+class Font {
+public:
+    explicit Font(const FontDescription& description);
+
+    // The stand-in for the classic system font: DejaVu Sans Bold with a
+    // 16-pixel line and an average character width of 8 pixels, so that a
+    // dialog unit is 2 pixels across and 2 down.
+    [[nodiscard]] static const Font& system();
+    // The dialogs' 8-point font (DejaVu Sans, about 11 pixels high).
+    [[nodiscard]] static FontDescription dialogDescription();
+    [[nodiscard]] static const Font& dialog();
+
+    // False when the font file could not be loaded. Such a font measures as
+    // its description asks but draws nothing; a message names the file once.
+    [[nodiscard]] bool valid() const;
+    [[nodiscard]] const TextMetrics& metrics() const { return metrics_; }
+    [[nodiscard]] const FontDescription& description() const { return description_; }
+    // The pixel (em) size the face is rendered at.
+    [[nodiscard]] int pixelSize() const { return pixelSize_; }
+
+    // Width in pixels of one line of Latin-1 text (tabs and line breaks count
+    // as ordinary characters here).
+    [[nodiscard]] int textWidth(std::string_view text) const;
+
+    // The shared face; null when the font file is missing. For the drawing code.
+    [[nodiscard]] const FontFace* face() const { return face_.get(); }
+
+private:
+    FontDescription description_;
+    std::shared_ptr<FontFace> face_;
+    TextMetrics metrics_;
+    int pixelSize_ = 0;
+};
+
+}  // namespace platform
