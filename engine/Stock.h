@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/GameHost.h"
+#include "engine/GameState.h"
+#include "engine/Settings.h"
+
+namespace kovani {
+
+// Deals once from the stock: one face-up card on each column, or on the
+// first four for the last deal, drawing each card at once. Returns 1 when
+// cards were dealt, 0 (after "There are no more cards") when the stock is
+// empty.
+int dealFromStock(GameState& state, const Settings& settings, GameHost& host);
+
+}  // namespace kovani

@@ -1,0 +1,26 @@
+#pragma once
+
+// Reading and writing the player's settings in kovani.ini, section "Defaults".
+
+#include "engine/GameState.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+
+#include <string_view>
+
+namespace kovani {
+
+inline constexpr std::string_view kProfileName = "kovani.ini";
+inline constexpr std::string_view kProfileSection = "Defaults";
+
+// Reads the six settings with their defaults, then sets the column
+// positions and resets the game state. Returns 1.
+int readSettings(Settings& settings, GameState& state, Random& random, const Clock& clock);
+
+// Reads only the settings, checking their ranges (used by readSettings).
+[[nodiscard]] Settings loadSettings();
+
+// Writes one setting as decimal text; the result is not looked at by callers.
+bool writeSetting(std::string_view key, int value);
+
+}  // namespace kovani

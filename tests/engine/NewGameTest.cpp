@@ -1,0 +1,151 @@
+#include "engine/NewGame.h"
+
+#include "engine/Settings.h"
+#include "tests/engine/FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kovani {
+namespace {
+
+using test::FixedClock;
+
+struct Started {
+    GameState state;
+    Random random;
+    FixedClock clock{1'700'000'000};
+
+    Started()
+    {
+        initColumnX(state);
+        resetGame(state, random, clock);
+    }
+
+    void newGame(std::uint16_t backId = 101)
+    {
+        clearGame(state);
+        shuffleDeck(state, random, clock);
+        resetGame(state, random, clock);
+        dealOpening(state, backId);
+    }
+};
+
+TEST(NewGame, StateRightAfterStartUp)
+{
+    Started s;
+    EXPECT_EQ(s.state.stockEmpty, 1);
+    EXPECT_EQ(s.state.dealtCount, 0);
+    EXPECT_GE(s.state.animationDelay, 1);
+    EXPECT_LE(s.state.animationDelay, 20);
+    for (int i = 0; i < kColumnCount; ++i) {
+        EXPECT_EQ(s.state.columns[i].count, 0);
+        EXPECT_EQ(s.state.columns[i].top(), 0);
+        EXPECT_EQ(s.state.columnX[i], 15 + 65 * i);
+    }
+    for (int f = 0; f < kFoundationCount; ++f) {
+        EXPECT_EQ(s.state.foundationTop(f), 301);
+    }
+}
+
+TEST(NewGame, ShuffleGivesEveryFaceTwiceAndKeepsEntryZero)
+{
+    Started s;
+    for (std::int64_t seconds : {0LL, 1LL, 1'700'000'000LL, 4'000'000'000LL}) {
+        s.clock.set(seconds);
+        shuffleDeck(s.state, s.random, s.clock);
+        EXPECT_EQ(s.state.deckOrder[0], 0);
+        for (int face = 1; face <= kFaceCount; ++face) {
+            EXPECT_EQ(std::count(s.state.deckOrder.begin() + 1, s.state.deckOrder.end(), face), 2)
+                << "face " << face << " at " << seconds;
+        }
+    }
+}
+
+TEST(NewGame, SameSecondGivesSameDealAndAnotherSecondAnother)
+{
+    Started a;
+    Started b;
+    a.newGame();
+    b.newGame();
+    EXPECT_EQ(a.state.deckOrder, b.state.deckOrder);
+    EXPECT_EQ(a.state.animationDelay, b.state.animationDelay);
+    b.clock.set(1'700'000'001);
+    b.newGame();
+    EXPECT_NE(a.state.deckOrder, b.state.deckOrder);
+}
+
+TEST(NewGame, OpeningDealLayout)
+{
+    Started s;
+    s.newGame(202);
+    const GameState& g = s.state;
+    EXPECT_EQ(g.dealtCount, 30);
+    EXPECT_EQ(g.stockEmpty, 0);
+    EXPECT_EQ(g.gameRunning, 0) << "the caller starts the clock";
+    for (int i = 0; i < kColumnCount; ++i) {
+        const Column& column = g.columns[i];
+        ASSERT_EQ(column.count, 3);
+        EXPECT_EQ(column.slots[0], 0);
+        EXPECT_EQ(column.slots[1], 2 * i + 1);
+        EXPECT_EQ(column.slots[2], 2 * i + 2);
+        EXPECT_EQ(column.slots[3], 21 + i);
+        EXPECT_EQ(column.slots[4], 0);
+        EXPECT_EQ(g.topY[i], 85);
+        EXPECT_EQ(g.columnX[i], 15 + 65 * i);
+
+        struct Expected {
+            int card, y, face, strip, covered;
+        };
+        const Expected expected[] = {
+            {2 * i + 1, 75, 202, 5, 1},
+            {2 * i + 2, 80, 202, 5, 1},
+            {21 + i, 85, g.deckOrder[21 + i], 56, 0},
+        };
+        for (const Expected& e : expected) {
+            const CardRecord& card = g.cards[e.card];
+            EXPECT_EQ(card.x, 15 + 65 * i) << "card " << e.card;
+            EXPECT_EQ(card.y, e.y) << "card " << e.card;
+            EXPECT_EQ(card.face, e.face) << "card " << e.card;
+            EXPECT_EQ(card.strip, e.strip) << "card " << e.card;
+            EXPECT_EQ(card.covered, e.covered) << "card " << e.card;
+        }
+    }
+    for (int k = 31; k <= kCardCount; ++k) {
+        EXPECT_EQ(g.cards[k].face, 0) << "card " << k << " is still in the stock";
+    }
+    EXPECT_EQ(g.cards[0].face, 0);
+}
+
+TEST(NewGame, ClearKeepsScoreAndUndoRecordButResetClearsScore)
+{
+    Started s;
+    s.newGame();
+    s.state.score = 120;
+    s.state.finalScore = 300;
+    s.state.undo = {1, 2, 3, 4};
+    s.state.moveCount = 9;
+    s.state.paused = 1;
+    s.state.carrying = 1;
+    s.state.windowTitle[0] = 'K';
+
+    clearGame(s.state);
+    EXPECT_EQ(s.state.score, 120);
+    EXPECT_EQ(s.state.finalScore, 300);
+    EXPECT_EQ(s.state.undo.toCount, 4);
+    EXPECT_EQ(s.state.moveCount, 0);
+    EXPECT_EQ(s.state.paused, 0);
+    EXPECT_EQ(s.state.carrying, 0);
+    EXPECT_EQ(s.state.windowTitle[0], '\0');
+    EXPECT_EQ(s.state.dealtCount, 0);
+
+    resetGame(s.state, s.random, s.clock);
+    EXPECT_EQ(s.state.score, 0);
+    EXPECT_EQ(s.state.finalScore, 0);
+    EXPECT_EQ(s.state.stockEmpty, 1);
+    EXPECT_EQ(s.state.foundationTop(0), 301);
+}
+
+}  // namespace
+}  // namespace kovani
