@@ -140,8 +140,7 @@ private:
     // Logical rectangle -> target rectangle cut to the clip.
     [[nodiscard]] Rect toTarget(Rect logical) const;
     void fillTarget(Rect target, Pixel colour, DrawMode mode);
-    void drawTextLine(std::string_view line, int x, int baseline, Rect cell, Rect clip,
-                      bool mnemonic);
+    void drawTextLine(std::string_view line, Point at, unsigned format, Rect clip);
 
     Bitmap* target_ = nullptr;
     Point origin_{};

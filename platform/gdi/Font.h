@@ -56,9 +56,10 @@ class Font {
 public:
     explicit Font(const FontDescription& description);
 
-    // The stand-in for the classic system font: DejaVu Sans Bold with a
-    // 16-pixel line and an average character width of 8 pixels, so that a
-    // dialog unit is 2 pixels across and 2 down.
+    // The stand-in for the classic system font: DejaVu Sans Bold at a
+    // 12-pixel em, whose letters average 8 pixels across, on a line padded
+    // from 15 to 16 pixels (ascent 13, descent 3), so that a dialog unit is
+    // 2 pixels across and 2 down.
     [[nodiscard]] static const Font& system();
     // The dialogs' 8-point font (DejaVu Sans, about 11 pixels high).
     [[nodiscard]] static FontDescription dialogDescription();
@@ -80,6 +81,10 @@ public:
     [[nodiscard]] const FontFace* face() const { return face_.get(); }
 
 private:
+    // A font whose line is padded to lineHeight pixels, the extra pixels going
+    // above the characters as the classic fonts' internal leading did.
+    Font(const FontDescription& description, int lineHeight);
+
     FontDescription description_;
     std::shared_ptr<FontFace> face_;
     TextMetrics metrics_;
