@@ -1,0 +1,40 @@
+"""Contact sheets: the art laid out on a board-coloured background, enlarged,
+with the columns of the game simulated so that the visible strips of covered
+cards can be judged."""
+
+from canvas import Canvas, VGA, GREEN
+from imagefiles import png_bytes
+
+
+def column_view(back, faces, height=56 + 5 * 4 + 15 * 4 + 12):
+    """A column: four face-down cards (5 pixels each show), then face-up
+    cards of which only the top 15 pixels show, the last one whole."""
+    canvas = Canvas(56, 5 * 4 + 15 * (len(faces) - 1) + 56, GREEN)
+    y = 0
+    for _ in range(4):
+        canvas.paste(back, 0, y)
+        y += 5
+    for face in faces:
+        canvas.paste(face, 0, y)
+        y += 15
+    return canvas
+
+
+def write_sheet(path, rows, scale=3, gap=6, background=GREEN):
+    """Rows is a list of lists of canvases, laid out top to bottom."""
+    width = max(sum(c.width for c in row) + gap * (len(row) + 1) for row in rows)
+    height = sum(max(c.height for c in row) for row in rows) + gap * (len(rows) + 1)
+    board = Canvas(width, height, background)
+    y = gap
+    for row in rows:
+        x = gap
+        for image in row:
+            board.paste(image, x, y)
+            x += image.width + gap
+        y += max(c.height for c in row) + gap
+    out = []
+    for row in board.pixels:
+        line = [VGA[c] for c in row for _ in range(scale)]
+        out.extend([line] * scale)
+    with open(path, "wb") as f:
+        f.write(png_bytes(width * scale, height * scale, out))
