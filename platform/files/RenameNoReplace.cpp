@@ -1,0 +1,36 @@
+#include "platform/files/RenameNoReplace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    const int renameError = errno;
+    if (renameError != EINVAL && renameError != ENOSYS && renameError != ENOTSUP) {
+        return {renameError, std::generic_category()};
+    }
+
+    // Some file systems refuse the flag. A hard link cannot replace anything
+    // either, so link the new name first and drop the old one after.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return {errno, std::generic_category()};
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int unlinkError = errno;
+        // Both names now hold the file; take the new one back so the caller
+        // sees the state it started from.
+        ::unlink(to.c_str());
+        return {unlinkError, std::generic_category()};
+    }
+    return {};
+}
+
+}  // namespace platform
