@@ -88,6 +88,25 @@ TEST(HelpLayout, WrapsParagraphsAndBreaksWordsWiderThanThePage)
     }
 }
 
+TEST(HelpLayout, NeverCutsACharacterInHalf)
+{
+    // Measured by bytes, half an accented letter would fit at the end of a
+    // 72-pixel line (nine bytes); the break must fall between letters.
+    const MeasureText measureBytes = [](std::string_view text, TextStyle) {
+        return 8 * static_cast<int>(text.size());
+    };
+    const std::string six = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+    const std::vector<LayoutLine> lines = layoutTopic(topicOf(six), 72, measureBytes);
+    std::vector<std::string> texts;
+    for (const LayoutLine& line : lines) {
+        if (line.kind == LineKind::Text) {
+            ASSERT_EQ(line.runs.size(), 1u);
+            texts.push_back(line.runs.front().text);
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{six.substr(0, 8), six.substr(8)}));
+}
+
 TEST(HelpLayout, PlacesHeadingsListsAndDefinitions)
 {
     const HelpTopic topic = topicOf(
