@@ -56,6 +56,20 @@ def write_sheets(directory, images):
     sheet.write_sheet(os.path.join(directory, "faces.png"), face_rows)
     backs = sorted(n for n in images if n.startswith("back-"))
     sheet.write_sheet(os.path.join(directory, "backs.png"), [[images[n] for n in backs]], scale=4)
+    # Columns as the board shows them: a covered face-down card shows five
+    # rows, a covered face-up card fifteen.
+    columns = []
+    for n, back in enumerate(backs):
+        top = [images[f"face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 37 - n, 52 - n, 10 + n)]
+        columns.append(sheet.column_view(images[back], top))
+    sheet.write_sheet(os.path.join(directory, "columns.png"), [columns])
+    # One small overview of everything, the kind kept with the documentation.
+    sheet.write_sheet(os.path.join(directory, "preview.png"), [
+        [images[n] for n in backs],
+        [images[f"face-{f:02d}.bmp"] for f in (1, 15, 29, 43, 5, 19, 33, 47)],
+        [images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
+         images["kovani-icon.bmp"]] + [images[f"frame-{2020 + 4 * n}.bmp"] for n in range(4)],
+    ], scale=2)
     sheet.write_sheet(os.path.join(directory, "emblems.png"), [[
         images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
         images["kovani-icon.bmp"]]], scale=5)

@@ -1,17 +1,17 @@
 """The 52 card faces: four colours of the values 1 to 13."""
 
-from canvas import Canvas, BLACK, WHITE, SILVER, RED, BLUE, GREEN, PURPLE, MAROON, NAVY
+from canvas import Canvas, BLACK, WHITE, SILVER, RED, BLUE, GREEN, PURPLE
 from glyphs import SMALL, BIG, draw_text, text_width
 
 CARD = 56
 
-# Colour letter, ink and the darker tone of the centre value's shadow, by suit
-# order of the face ids: 1-13 red, 14-26 blue, 27-39 green, 40-52 purple.
+# Colour letter and ink by the order of the face ids: 1-13 red, 14-26 blue,
+# 27-39 green, 40-52 purple.
 SUITS = [
-    ("R", RED, MAROON),
-    ("B", BLUE, NAVY),
-    ("G", GREEN, BLACK),
-    ("P", PURPLE, BLACK),
+    ("R", RED),
+    ("B", BLUE),
+    ("G", GREEN),
+    ("P", PURPLE),
 ]
 
 
@@ -30,7 +30,7 @@ def blank_card():
 
 
 def draw_face(face):
-    letter, ink, _shadow = face_suit(face)
+    letter, ink = face_suit(face)
     text = str(face_value(face))
     card = blank_card()
 

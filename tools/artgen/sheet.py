@@ -6,7 +6,7 @@ from canvas import Canvas, VGA, GREEN
 from imagefiles import png_bytes
 
 
-def column_view(back, faces, height=56 + 5 * 4 + 15 * 4 + 12):
+def column_view(back, faces):
     """A column: four face-down cards (5 pixels each show), then face-up
     cards of which only the top 15 pixels show, the last one whole."""
     canvas = Canvas(56, 5 * 4 + 15 * (len(faces) - 1) + 56, GREEN)
