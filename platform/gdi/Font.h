@@ -39,7 +39,7 @@ struct FontDescription {
     bool underline = false;
     std::uint8_t charset = 0;  // kept for the caller; text is Latin-1 whatever it says
     std::uint8_t pitchAndFamily = 0;
-    std::string faceName;  // "DejaVu Sans", "DejaVu Sans Mono" or "DejaVu Serif"; may be empty
+    std::string faceName{};  // "DejaVu Sans", "DejaVu Sans Mono" or "DejaVu Serif"; may be empty
 };
 
 struct TextMetrics {

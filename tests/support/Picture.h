@@ -1,0 +1,41 @@
+#pragma once
+
+// Pictures for pixel tests: a failed test leaves the bitmap it drew as a PNG
+// file to look at, and tools can save any bitmap the same way.
+
+#include "platform/gdi/Bitmap.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+// The folder pictures go to: $KOVANI_BINARY_DIR/test-pictures, or
+// test-pictures in the current folder when that is not set.
+[[nodiscard]] std::filesystem::path pictureFolder();
+
+// Saves the bitmap as <folder>/<name>.png (characters unfit for a file name
+// become '_'). Returns the path written, or an empty path on failure.
+[[nodiscard]] std::filesystem::path savePicture(const platform::Bitmap& bitmap, std::string_view name);
+
+// Put one in a pixel test after the bitmap is made: if the test has failed by
+// the time it goes out of scope, the bitmap is saved under the test's name
+// (and the label, when given) and the path is printed.
+class PictureOnFailure {
+public:
+    explicit PictureOnFailure(const platform::Bitmap& bitmap, std::string label = {});
+    PictureOnFailure(const PictureOnFailure&) = delete;
+    PictureOnFailure& operator=(const PictureOnFailure&) = delete;
+    ~PictureOnFailure();
+
+private:
+    const platform::Bitmap& bitmap_;
+    std::string label_;
+};
+
+// The smallest rectangle holding every pixel that differs from background;
+// empty when there is none.
+[[nodiscard]] platform::Rect inkBounds(const platform::Bitmap& bitmap, platform::Pixel background);
+
+}  // namespace testsupport
