@@ -63,6 +63,8 @@ void resetGame(GameState& state, Random& random, const Clock& clock)
     state.stockEmpty = 1;
 
     state.animationHold = 0;
+    // Each game waits its own delay before the stock's first frame.
+    state.animationTicks = 0;
     seedFromClock(random, clock);
     state.animationDelay = static_cast<std::uint16_t>(1 + (random.next() * 20) / 32768);
     state.animationFrame = 0;

@@ -1,0 +1,83 @@
+#include "display/Board.h"
+
+#include "platform/ui/WindowSystem.h"
+
+namespace kovani {
+
+int lastAnimationFrame(int backId)
+{
+    switch (backId) {
+    case 101: return 5;
+    case 102: return 1;
+    case 202: return 16;
+    default: return -1;
+    }
+}
+
+void drawTopRow(platform::Window* window, GameState& state, const Settings& settings, CardImages& images)
+{
+    for (int f = 0; f < kFoundationCount; ++f) {
+        images.drawBitmapToWindow(window, columnXOf(f), kTopRowY, state.foundationTop(f));
+    }
+    state.stockY = kStockY;
+    state.stockX = kStockX;
+    images.drawBitmapToWindow(window, state.stockX, state.stockY,
+                              state.stockEmpty == 1 ? kStockEmptyMarker : settings.backId());
+}
+
+void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
+                const Settings& settings, CardImages& images)
+{
+    drawTopRow(window, state, settings, images);
+    for (const Column& column : state.columns) {
+        for (int slot = 1; slot <= column.count; ++slot) {
+            const CardRecord& card = state.cards[column.slots[slot]];
+            if (isFaceDown(card.face)) {
+                images.drawBitmapToDC(paintDC, card.x, card.y, card.face);
+            } else {
+                images.drawCardToDC(paintDC, card.x, card.y, card.face);
+            }
+        }
+    }
+}
+
+void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings)
+{
+    const auto index = static_cast<std::int16_t>(settings.backgroundColour);
+    dc.fillRect(r, platform::Brush::solid(platform::paletteIndex(static_cast<std::uint16_t>(index))));
+}
+
+void repaintAll(platform::Window* window)
+{
+    auto& system = platform::ui();
+    system.invalidateRect(window, nullptr, true);
+    system.updateWindow(window);
+}
+
+void animateBack(platform::Window* window, GameState& state, const Settings& settings, CardImages& images)
+{
+    if (state.stockEmpty == 1 || state.animationHold == 1) {
+        return;
+    }
+    // The tick count restarts with every game (resetGame) and stops growing
+    // once it has reached the delay, so each game waits its own delay
+    // before the first frame and then animates one frame per tick.
+    if (state.animationTicks < state.animationDelay) {
+        ++state.animationTicks;
+    }
+    if (state.animationTicks < state.animationDelay) {
+        return;
+    }
+    const int back = settings.backId();
+    const int last = lastAnimationFrame(back);
+    if (last < 0) {
+        return;
+    }
+    if (state.animationFrame > last) {
+        state.animationFrame = 0;
+    }
+    images.drawBitmapToWindow(window, state.stockX, state.stockY, back * 10 + state.animationFrame);
+    ++state.animationFrame;
+}
+
+}  // namespace kovani

@@ -1,0 +1,38 @@
+#pragma once
+
+// Painting the whole board, the top row, and the stock's back animation.
+
+#include "display/CardImages.h"
+#include "engine/GameState.h"
+#include "engine/Settings.h"
+#include "platform/gdi/Geometry.h"
+
+namespace platform {
+class DeviceContext;
+class Window;
+}  // namespace platform
+
+namespace kovani {
+
+// The last frame number of the animated backs: 101 (six frames), 102 (two)
+// and 202 (seventeen); nothing for the other backs.
+[[nodiscard]] int lastAnimationFrame(int backId);
+
+// The foundations and the stock, each through its own window device context.
+void drawTopRow(platform::Window* window, GameState& state, const Settings& settings, CardImages& images);
+
+// The whole board: the top row, then every column bottom card first.
+void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
+                const Settings& settings, CardImages& images);
+
+// Fills r with the board's background colour: the palette index of the
+// setting "x", widened with its sign.
+void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings);
+
+// Invalidates the whole window with erasing and paints it at once.
+void repaintAll(platform::Window* window);
+
+// One step of the stock's animation, once per timer tick.
+void animateBack(platform::Window* window, GameState& state, const Settings& settings, CardImages& images);
+
+}  // namespace kovani

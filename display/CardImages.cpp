@@ -1,0 +1,82 @@
+#include "display/CardImages.h"
+
+#include "engine/GameState.h"
+#include "platform/gdi/BitmapLoading.h"
+#include "platform/ui/WindowSystem.h"
+
+namespace kovani {
+
+void CardImages::loadFaceImages()
+{
+    faces_ = std::make_unique<std::array<std::optional<platform::Bitmap>, 53>>();
+    for (int face = 1; face <= kFaceCount; ++face) {
+        (*faces_)[face] = platform::loadBitmap(resources_, face);
+    }
+}
+
+void CardImages::freeFaceImages() { faces_.reset(); }
+
+const platform::Bitmap* CardImages::face(int face) const
+{
+    if (faces_ == nullptr || face < 1 || face > kFaceCount || !(*faces_)[face]) {
+        return nullptr;
+    }
+    return &*(*faces_)[face];
+}
+
+const platform::Bitmap* CardImages::bitmap(int bitmapId)
+{
+    // Deviation: the classic game loaded backs, markers and frames from the
+    // resources for every drawing and deleted them after; they are decoded
+    // once and kept here, so that painting and animating allocate nothing.
+    auto it = others_.find(bitmapId);
+    if (it == others_.end()) {
+        it = others_.emplace(bitmapId, platform::loadBitmap(resources_, bitmapId)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+int CardImages::blit(platform::DeviceContext& dc, int x, int y, const platform::Bitmap* image)
+{
+    if (image == nullptr) {
+        return 1;
+    }
+    platform::DeviceContext memory = platform::DeviceContext::memory();
+    // The image is only read; selecting needs a mutable pointer.
+    platform::Bitmap* previous = memory.selectBitmap(const_cast<platform::Bitmap*>(image));
+    dc.bitBlt(x, y, kCardSize, kCardSize, memory, 0, 0, platform::Rop::SrcCopy);
+    memory.selectBitmap(previous);
+    return 1;
+}
+
+int CardImages::drawCardToDC(platform::DeviceContext& dc, int x, int y, int faceId)
+{
+    return blit(dc, x, y, face(faceId));
+}
+
+int CardImages::drawBitmapToDC(platform::DeviceContext& dc, int x, int y, int bitmapId)
+{
+    return blit(dc, x, y, bitmap(bitmapId));
+}
+
+int CardImages::drawCardToWindow(platform::Window* window, int x, int y, int faceId)
+{
+    auto& system = platform::ui();
+    if (!system.isWindow(window)) {
+        return 1;
+    }
+    platform::WindowDC dc(system, *window, window->clientRect());
+    return drawCardToDC(dc.dc(), x, y, faceId);
+}
+
+int CardImages::drawBitmapToWindow(platform::Window* window, int x, int y, int bitmapId)
+{
+    auto& system = platform::ui();
+    if (!system.isWindow(window)) {
+        return 1;
+    }
+    platform::WindowDC dc(system, *window, window->clientRect());
+    return drawBitmapToDC(dc.dc(), x, y, bitmapId);
+}
+
+}  // namespace kovani

@@ -1,0 +1,53 @@
+#pragma once
+
+// The card artwork and the four small routines that put a 56 x 56 image on
+// the board: a face from the cache of the 52 face images, or any bitmap
+// resource (backs, markers, animation frames) by its id, into a device
+// context or straight into a window.
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ResourceModule.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Window;
+}
+
+namespace kovani {
+
+class CardImages {
+public:
+    explicit CardImages(const platform::ResourceModule& resources) : resources_(resources) {}
+
+    // Loads the 52 face images (at start-up) and deletes them (at Exit).
+    void loadFaceImages();
+    void freeFaceImages();
+    [[nodiscard]] bool facesLoaded() const { return faces_ != nullptr; }
+
+    // Each copies exactly 56 x 56 pixels and returns 1. A face that is not
+    // loaded, or a resource that does not exist, draws nothing.
+    int drawCardToDC(platform::DeviceContext& dc, int x, int y, int face);
+    int drawBitmapToDC(platform::DeviceContext& dc, int x, int y, int bitmapId);
+    int drawCardToWindow(platform::Window* window, int x, int y, int face);
+    int drawBitmapToWindow(platform::Window* window, int x, int y, int bitmapId);
+
+    // A bitmap resource by id, kept once loaded; null when there is none.
+    [[nodiscard]] const platform::Bitmap* bitmap(int bitmapId);
+    [[nodiscard]] const platform::Bitmap* face(int face) const;
+    [[nodiscard]] const platform::ResourceModule& resources() const { return resources_; }
+
+private:
+    int blit(platform::DeviceContext& dc, int x, int y, const platform::Bitmap* image);
+
+    const platform::ResourceModule& resources_;
+    std::unique_ptr<std::array<std::optional<platform::Bitmap>, 53>> faces_;
+    std::map<int, std::optional<platform::Bitmap>> others_;
+};
+
+}  // namespace kovani

@@ -1,0 +1,197 @@
+#include "platform/headless/HeadlessDevice.h"
+
+#include "platform/gdi/DeviceContext.h"
+
+namespace platform {
+
+HeadlessDevice& HeadlessDevice::push(InputEvent event)
+{
+    script_.push_back({event, 0, {}});
+    return *this;
+}
+
+HeadlessDevice& HeadlessDevice::keyDown(Window* window, unsigned vk, unsigned modifiers, bool repeat)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.window = window;
+    e.key = vk;
+    e.modifiers = modifiers;
+    e.repeat = repeat;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::keyUp(Window* window, unsigned vk, unsigned modifiers)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyUp;
+    e.window = window;
+    e.key = vk;
+    e.modifiers = modifiers;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::key(Window* window, unsigned vk, unsigned modifiers)
+{
+    keyDown(window, vk, modifiers);
+    return keyUp(window, vk, modifiers);
+}
+
+HeadlessDevice& HeadlessDevice::type(Window* window, std::string_view text)
+{
+    for (char c : text) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.window = window;
+        e.text = c;
+        push(e);
+    }
+    return *this;
+}
+
+HeadlessDevice& HeadlessDevice::move(Window* window, Point position, unsigned modifiers)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseMove;
+    e.window = window;
+    e.position = position;
+    e.modifiers = modifiers;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::press(Window* window, Point position, int button)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::ButtonDown;
+    e.window = window;
+    e.position = position;
+    e.button = button;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::release(Window* window, Point position, int button)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::ButtonUp;
+    e.window = window;
+    e.position = position;
+    e.button = button;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::click(Window* window, Point position)
+{
+    move(window, position);
+    press(window, position);
+    return release(window, position);
+}
+
+HeadlessDevice& HeadlessDevice::close(Window* window)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::Close;
+    e.window = window;
+    return push(e);
+}
+
+HeadlessDevice& HeadlessDevice::wait(std::uint64_t ms)
+{
+    script_.push_back({std::nullopt, ms, {}});
+    return *this;
+}
+
+HeadlessDevice& HeadlessDevice::call(std::function<void()> f)
+{
+    script_.push_back({std::nullopt, 0, std::move(f)});
+    return *this;
+}
+
+std::optional<InputEvent> HeadlessDevice::pollInput()
+{
+    // Calls run when reached; a wait ends the burst of input until the loop
+    // has nothing else to do (waitForInput then advances the clock).
+    while (!script_.empty()) {
+        Step& step = script_.front();
+        if (step.event) {
+            InputEvent event = *step.event;
+            script_.pop_front();
+            if (event.kind == InputEvent::Kind::MouseMove || event.kind == InputEvent::Kind::ButtonDown
+                || event.kind == InputEvent::Kind::ButtonUp) {
+                pointer_ = event.position;
+                pointerWindow_ = event.window;
+            }
+            return event;
+        }
+        if (step.call) {
+            auto f = std::move(step.call);
+            script_.pop_front();
+            f();
+            continue;
+        }
+        return std::nullopt;  // a wait
+    }
+    return std::nullopt;
+}
+
+void HeadlessDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
+{
+    if (!script_.empty() && !script_.front().event && !script_.front().call) {
+        const std::uint64_t ms = script_.front().advanceMs;
+        script_.pop_front();
+        now_ += ms;
+        return;
+    }
+    if (!script_.empty()) {
+        return;
+    }
+    (void)deadlineMs;
+    throw HeadlessStarved("a modal loop is waiting for input and the test has none left to give");
+}
+
+void HeadlessDevice::windowCreated(Window& window) { shown_[&window] = false; }
+
+void HeadlessDevice::windowDestroyed(Window& window)
+{
+    frames_.erase(&window);
+    shown_.erase(&window);
+    if (pointerWindow_ == &window) {
+        pointerWindow_ = nullptr;
+    }
+}
+
+void HeadlessDevice::windowShown(Window& window, bool shown) { shown_[&window] = shown; }
+
+void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect)
+{
+    ++presents_;
+    Bitmap& copy = frames_[&window];
+    if (copy.size() != frame.size()) {
+        copy = Bitmap(frame.width(), frame.height());
+    }
+    std::copy(frame.pixels().begin(), frame.pixels().end(), copy.pixels().begin());
+}
+
+void HeadlessDevice::setCursorPos(Window& window, Point position)
+{
+    pointer_ = position;
+    pointerWindow_ = &window;
+}
+
+void HeadlessDevice::messageBoxShown(const std::string& text, const std::string& caption, unsigned style)
+{
+    messageBoxes_.push_back({text, caption, style});
+}
+
+const Bitmap* HeadlessDevice::frame(const Window* window) const
+{
+    const auto it = frames_.find(window);
+    return it == frames_.end() ? nullptr : &it->second;
+}
+
+bool HeadlessDevice::shown(const Window* window) const
+{
+    const auto it = shown_.find(window);
+    return it != shown_.end() && it->second;
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+
+// The device of the tests: no display, a virtual clock, and input played
+// from a script. Windows keep their pixels readable through their surfaces
+// and the last frame each one presented. Beeps and message boxes are
+// recorded. A modal loop that waits with nothing left in the script fails at
+// once (HeadlessStarved) instead of hanging.
+
+#include "platform/ui/Device.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class HeadlessStarved : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RecordedMessageBox {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+};
+
+class HeadlessDevice : public Device {
+public:
+    // One step of the script: an input event, a pause on the virtual clock,
+    // or a call into the test (to look at the state inside a modal loop).
+    struct Step {
+        std::optional<InputEvent> event;
+        std::uint64_t advanceMs = 0;
+        std::function<void()> call;
+    };
+
+    // Script building. Positions are in the window's surface (menu bar
+    // included); keys are virtual-key codes.
+    HeadlessDevice& key(Window* window, unsigned vk, unsigned modifiers = 0);  // down and up
+    HeadlessDevice& keyDown(Window* window, unsigned vk, unsigned modifiers = 0, bool repeat = false);
+    HeadlessDevice& keyUp(Window* window, unsigned vk, unsigned modifiers = 0);
+    HeadlessDevice& type(Window* window, std::string_view text);
+    HeadlessDevice& move(Window* window, Point position, unsigned modifiers = 0);
+    HeadlessDevice& press(Window* window, Point position, int button = 1);
+    HeadlessDevice& release(Window* window, Point position, int button = 1);
+    HeadlessDevice& click(Window* window, Point position);  // move, press, release
+    HeadlessDevice& close(Window* window);
+    HeadlessDevice& wait(std::uint64_t ms);
+    HeadlessDevice& call(std::function<void()> f);
+    // Plays every step that is an input event or a call, in order, until the
+    // script is empty; `wait` steps advance the clock when reached.
+    [[nodiscard]] bool scriptEmpty() const { return script_.empty(); }
+
+    // The virtual clock.
+    void advance(std::uint64_t ms) { now_ += ms; }
+
+    // What the tests look at.
+    [[nodiscard]] const std::vector<RecordedMessageBox>& messageBoxes() const { return messageBoxes_; }
+    [[nodiscard]] int beeps() const { return beeps_; }
+    [[nodiscard]] Point pointer() const { return pointer_; }
+    [[nodiscard]] Window* pointerWindow() const { return pointerWindow_; }
+    [[nodiscard]] int presents() const { return presents_; }
+    // The last frame presented by a window (menu bar and children included).
+    [[nodiscard]] const Bitmap* frame(const Window* window) const;
+    [[nodiscard]] bool shown(const Window* window) const;
+
+    // Device.
+    std::uint64_t nowMs() override { return now_; }
+    std::optional<InputEvent> pollInput() override;
+    void waitForInput(std::optional<std::uint64_t> deadlineMs) override;
+    void windowCreated(Window& window) override;
+    void windowDestroyed(Window& window) override;
+    void windowShown(Window& window, bool shown) override;
+    void windowTextChanged(Window&) override {}
+    void windowRaised(Window&) override {}
+    void present(Window& window, const Bitmap& frame, Rect dirty) override;
+    void setCursorPos(Window& window, Point position) override;
+    void setCursorShape(CursorShape shape) override { cursor_ = shape; }
+    void setCapture(bool) override {}
+    void beep() override { ++beeps_; }
+    void messageBoxShown(const std::string& text, const std::string& caption, unsigned style) override;
+
+    [[nodiscard]] CursorShape cursorShape() const { return cursor_; }
+
+private:
+    HeadlessDevice& push(InputEvent event);
+
+    std::deque<Step> script_;
+    std::uint64_t now_ = 1'000'000;
+    std::vector<RecordedMessageBox> messageBoxes_;
+    int beeps_ = 0;
+    int presents_ = 0;
+    Point pointer_{};
+    Window* pointerWindow_ = nullptr;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::map<const Window*, Bitmap> frames_;
+    std::map<const Window*, bool> shown_;
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the windowing layer needs of the machine it runs on: time, input,
+// putting a window's pixels on a screen, the pointer and the beep. Two
+// devices implement it from the same windowing code: the real screen
+// (platform/sdl) and a headless one with a virtual clock and scripted input
+// (platform/headless).
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Window;
+
+enum class CursorShape : std::uint8_t { Arrow, Wait, IBeam };
+
+// Modifier keys held during an input event.
+namespace modifier {
+inline constexpr unsigned Shift = 1;
+inline constexpr unsigned Control = 2;
+inline constexpr unsigned Alt = 4;
+}  // namespace modifier
+
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        MouseMove,   // pointer at `position` of `window`'s frame
+        ButtonDown,  // `button` 1 left, 2 right, 3 middle
+        ButtonUp,
+        KeyDown,     // `key` a virtual-key code; `repeat` for auto-repeat
+        KeyUp,
+        Text,        // `text`: one typed character (Latin-1)
+        Close,       // the desktop's close button of `window`
+        Quit,        // the session ends
+    };
+    Kind kind = Kind::MouseMove;
+    Window* window = nullptr;  // the top-level window the event belongs to
+    Point position{};          // in that window's frame (menu bar included)
+    int button = 0;
+    unsigned key = 0;
+    bool repeat = false;
+    unsigned modifiers = 0;
+    char text = 0;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Milliseconds since an arbitrary start.
+    [[nodiscard]] virtual std::uint64_t nowMs() = 0;
+
+    // The next input event, if one is waiting.
+    [[nodiscard]] virtual std::optional<InputEvent> pollInput() = 0;
+
+    // Blocks until input arrives or the clock reaches `deadlineMs` (no
+    // deadline: until input). A headless device with nothing left to play
+    // fails here instead of hanging.
+    virtual void waitForInput(std::optional<std::uint64_t> deadlineMs) = 0;
+
+    // Top-level windows: created, shown or hidden, caption, raised, gone.
+    virtual void windowCreated(Window& window) = 0;
+    virtual void windowDestroyed(Window& window) = 0;
+    virtual void windowShown(Window& window, bool shown) = 0;
+    virtual void windowTextChanged(Window& window) = 0;
+    virtual void windowRaised(Window& window) = 0;
+
+    // Shows the window's composed frame; `dirty` is the part that changed.
+    virtual void present(Window& window, const Bitmap& frame, Rect dirty) = 0;
+
+    // Moves the pointer to `position` of `window`'s frame. The device must
+    // not report that move back as input: the windowing layer queues its own
+    // mouse move for it.
+    virtual void setCursorPos(Window& window, Point position) = 0;
+    virtual void setCursorShape(CursorShape shape) = 0;
+    virtual void setCapture(bool captured) = 0;
+
+    // A short audible beep; silently nothing where no sound can be made.
+    virtual void beep() = 0;
+
+    // A message box was shown (headless devices record them for tests).
+    virtual void messageBoxShown(const std::string& text, const std::string& caption, unsigned style)
+    {
+        (void)text;
+        (void)caption;
+        (void)style;
+    }
+};
+
+}  // namespace platform
