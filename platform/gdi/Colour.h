@@ -55,9 +55,10 @@ inline constexpr std::array<Pixel, 16> kVgaColours{
 };
 
 // Resolves a colour reference to the pixel drawn for it. A palette index
-// (flag byte 0x01) takes its colour from the default palette; an index of 20
-// or more names no entry and gives black, a safe colour that shows the fault
-// without failing. Any other flag byte is ignored and the low 24 bits are read
+// (flag byte 0x01) takes its colour from the default palette.
+// Deviation: on the classic platform an index of 20 or more gave whatever the
+// display driver chose; we give black because a damaged setting must still
+// paint a defined colour. Any other flag byte is ignored and the low 24 bits are read
 // as red, green and blue.
 [[nodiscard]] constexpr Pixel toPixel(ColorRef c)
 {

@@ -151,6 +151,9 @@ const Glyph& FontFace::glyph(std::uint8_t character) const
     if (character < 0x20 || character == 0x7F) {
         return glyph;
     }
+    // Deviation: the classic platform drew its fonts without smoothing; we render
+    // the DejaVu faces anti-aliased because they are drawn for today's screens
+    // and the metrics the layouts use are kept all the same.
     // Latin-1 bytes are the first 256 code points of Unicode.
     const FT_UInt index = FT_Get_Char_Index(face_, character);
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0
