@@ -172,6 +172,24 @@ TEST(GdiBitBlt, CopiesWithinOneBitmapWhateverTheOverlap)
     }
 }
 
+TEST(GdiClip, NarrowedClipHoldsForFillsAndIsResetBySelectingABitmap)
+{
+    Bitmap surface = filled(8, 8, kA);
+    DeviceContext window(surface, Point{2, 1}, Rect{0, 0, 6, 8});
+    EXPECT_EQ(window.clipBox(), (Rect{-2, -1, 4, 7}));
+    window.intersectClipRect({0, 0, 3, 3});
+    EXPECT_EQ(window.clipBox(), (Rect{0, 0, 3, 3}));
+    window.fillRect({-5, -5, 20, 20}, Brush::solid(rgb(0, 0, 0)));
+    expectArea(surface, Rect{2, 1, 5, 4}, kBlack, kA);
+
+    Bitmap other = filled(4, 4, kA);
+    DeviceContext dc = DeviceContext::memory();
+    dc.selectBitmap(&surface);
+    dc.intersectClipRect({0, 0, 1, 1});
+    dc.selectBitmap(&other);
+    EXPECT_EQ(dc.clipBox(), other.bounds());
+}
+
 TEST(GdiBitBlt, NothingHappensWithoutABitmap)
 {
     Bitmap dest = filled(3, 3, kA);
