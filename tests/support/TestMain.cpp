@@ -23,6 +23,9 @@ int main(int argc, char** argv)
     ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
 
+    ::setenv("KOVANI_SOURCE_DIR", KOVANI_SOURCE_DIR_DEFAULT, 0);
+    ::setenv("KOVANI_BINARY_DIR", KOVANI_BINARY_DIR_DEFAULT, 0);
+
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
 
