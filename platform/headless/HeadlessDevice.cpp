@@ -108,44 +108,39 @@ HeadlessDevice& HeadlessDevice::call(std::function<void()> f)
 
 std::optional<InputEvent> HeadlessDevice::pollInput()
 {
-    // Calls run when reached; a wait ends the burst of input until the loop
-    // has nothing else to do (waitForInput then advances the clock).
-    while (!script_.empty()) {
-        Step& step = script_.front();
-        if (step.event) {
-            InputEvent event = *step.event;
-            script_.pop_front();
-            if (event.kind == InputEvent::Kind::MouseMove || event.kind == InputEvent::Kind::ButtonDown
-                || event.kind == InputEvent::Kind::ButtonUp) {
-                pointer_ = event.position;
-                pointerWindow_ = event.window;
-            }
-            return event;
-        }
-        if (step.call) {
-            auto f = std::move(step.call);
-            script_.pop_front();
-            f();
-            continue;
-        }
-        return std::nullopt;  // a wait
+    if (script_.empty() || !script_.front().event) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const InputEvent event = *script_.front().event;
+    script_.pop_front();
+    if (event.kind == InputEvent::Kind::MouseMove || event.kind == InputEvent::Kind::ButtonDown
+        || event.kind == InputEvent::Kind::ButtonUp) {
+        pointer_ = event.position;
+        pointerWindow_ = event.window;
+    }
+    return event;
+}
+
+bool HeadlessDevice::runIdleStep()
+{
+    if (script_.empty() || script_.front().event) {
+        return false;
+    }
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    now_ += step.advanceMs;
+    if (step.call) {
+        step.call();
+    }
+    return true;
 }
 
 void HeadlessDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 {
-    if (!script_.empty() && !script_.front().event && !script_.front().call) {
-        const std::uint64_t ms = script_.front().advanceMs;
-        script_.pop_front();
-        now_ += ms;
-        return;
-    }
-    if (!script_.empty()) {
-        return;
-    }
     (void)deadlineMs;
-    throw HeadlessStarved("a modal loop is waiting for input and the test has none left to give");
+    if (!runIdleStep() && script_.empty()) {
+        throw HeadlessStarved("a modal loop is waiting for input and the test has none left to give");
+    }
 }
 
 void HeadlessDevice::windowCreated(Window& window) { shown_[&window] = false; }

@@ -52,8 +52,10 @@ public:
     HeadlessDevice& close(Window* window);
     HeadlessDevice& wait(std::uint64_t ms);
     HeadlessDevice& call(std::function<void()> f);
-    // Plays every step that is an input event or a call, in order, until the
-    // script is empty; `wait` steps advance the clock when reached.
+    // Input events are handed out until the next call or wait; those run
+    // only when the program has nothing else to do (a wait moves the
+    // virtual clock on), so a call placed after a key that opens a modal
+    // loop runs inside that loop.
     [[nodiscard]] bool scriptEmpty() const { return script_.empty(); }
 
     // The virtual clock.
@@ -72,6 +74,7 @@ public:
     // Device.
     std::uint64_t nowMs() override { return now_; }
     std::optional<InputEvent> pollInput() override;
+    bool runIdleStep() override;
     void waitForInput(std::optional<std::uint64_t> deadlineMs) override;
     void windowCreated(Window& window) override;
     void windowDestroyed(Window& window) override;

@@ -57,6 +57,11 @@ public:
     // The next input event, if one is waiting.
     [[nodiscard]] virtual std::optional<InputEvent> pollInput() = 0;
 
+    // When the program has nothing left to do: a device may move on by
+    // itself (the headless device plays its next scripted call or pause
+    // here). True when it did something, so the program looks again.
+    virtual bool runIdleStep() { return false; }
+
     // Blocks until input arrives or the clock reaches `deadlineMs` (no
     // deadline: until input). A headless device with nothing left to play
     // fails here instead of hanging.

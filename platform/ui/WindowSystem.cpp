@@ -313,6 +313,9 @@ bool WindowSystem::nextMessage(Msg& msg, bool wait)
         if (takeInput(msg) || takePaint(msg) || takeTimer(msg)) {
             return true;
         }
+        if (device_->runIdleStep()) {
+            continue;
+        }
         if (!wait) {
             return false;
         }
@@ -454,6 +457,11 @@ bool WindowSystem::takeInput(Msg& msg)
             const bool down = event.kind == InputEvent::Kind::KeyDown;
             if (down) {
                 keysDown_.insert(event.key);
+                if (event.key != VK_MENU) {
+                    altAlone_ = false;
+                } else if (!event.repeat) {
+                    altAlone_ = true;
+                }
             } else {
                 keysDown_.erase(event.key);
             }
@@ -589,7 +597,7 @@ LResult WindowSystem::defWindowProc(Window* window, unsigned message, WParam wPa
         }
         return 0;
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && window->menu_ != nullptr && !window->isChild()) {
+        if (wParam == VK_MENU && altAlone_ && window->menu_ != nullptr && !window->isChild()) {
             sendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
@@ -933,6 +941,14 @@ bool WindowSystem::enableWindow(Window* window, bool enable)
             window->style_ |= WS_DISABLED;
             if (focus_ == window) {
                 setFocus(nullptr);
+            }
+            // A disabled window gives up the mouse, so that a modal dialog
+            // opened during a press gets its clicks.
+            for (Window* w = capture_; w != nullptr; w = w->isChild() ? w->parent_ : nullptr) {
+                if (w == window) {
+                    releaseCapture();
+                    break;
+                }
             }
         }
         sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);

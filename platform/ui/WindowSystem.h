@@ -210,6 +210,8 @@ private:
     Window* focus_ = nullptr;
     Point cursor_{};
     std::set<unsigned> keysDown_;
+    // Alt was pressed and no other key since: only then does its release open the menu.
+    bool altAlone_ = false;
     bool leftDown_ = false;
     bool rightDown_ = false;
     struct Click {

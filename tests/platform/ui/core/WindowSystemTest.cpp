@@ -1,0 +1,238 @@
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/ui/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A window system with one visible top-level window whose procedure records
+// the messages it gets and can be given extra behaviour per test.
+class WindowSystemTest : public ::testing::Test {
+protected:
+    WindowSystemTest()
+    {
+        auto owned = std::make_unique<HeadlessDevice>();
+        device = owned.get();
+        system = std::make_unique<WindowSystem>(std::move(owned));
+        registerRecorder("Main", CS_DBLCLKS);
+        registerRecorder("Plain", 0);
+        window = create("Main", WS_VISIBLE | WS_CAPTION, nullptr, 0, 0, 300, 220);
+        system->pumpUntilIdle();
+        log.clear();
+    }
+
+    void registerRecorder(const std::string& name, std::uint32_t style)
+    {
+        WindowClass c;
+        c.name = name;
+        c.style = style;
+        c.proc = [this](Window* w, unsigned m, WParam wp, LParam lp) -> LResult {
+            log.push_back({w, m, wp, lp});
+            if (extra) {
+                if (auto handled = extra(w, m, wp, lp)) {
+                    return *handled;
+                }
+            }
+            return system->defWindowProc(w, m, wp, lp);
+        };
+        system->registerClass(c);
+    }
+
+    Window* create(std::string_view cls, std::uint32_t style, Window* parent, int x, int y, int w, int h)
+    {
+        CreateParams p;
+        p.className = cls;
+        p.style = style;
+        p.parent = parent;
+        p.x = x;
+        p.y = y;
+        p.width = w;
+        p.height = h;
+        return system->createWindow(p);
+    }
+
+    std::vector<unsigned> messagesOf(unsigned first, unsigned last) const
+    {
+        std::vector<unsigned> out;
+        for (const Msg& m : log) {
+            if (m.message >= first && m.message <= last) {
+                out.push_back(m.message);
+            }
+        }
+        return out;
+    }
+
+    HeadlessDevice* device = nullptr;
+    std::unique_ptr<WindowSystem> system;
+    Window* window = nullptr;
+    std::vector<Msg> log;
+    std::function<std::optional<LResult>(Window*, unsigned, WParam, LParam)> extra;
+};
+
+TEST_F(WindowSystemTest, SendMessageRunsTheProcedureBeforeItReturnsEvenWhenNested)
+{
+    std::vector<std::string> order;
+    extra = [&](Window* w, unsigned m, WParam wp, LParam) -> std::optional<LResult> {
+        if (m != WM_USER) {
+            return std::nullopt;
+        }
+        order.push_back("enter " + std::to_string(wp));
+        if (wp < 3) {
+            system->sendMessage(w, WM_USER, wp + 1, 0);
+        }
+        order.push_back("leave " + std::to_string(wp));
+        return static_cast<LResult>(wp * 10);
+    };
+    system->postMessage(window, WM_USER + 1, 0, 0);
+    EXPECT_EQ(system->sendMessage(window, WM_USER, 1, 0), 10);
+    EXPECT_EQ(order, (std::vector<std::string>{"enter 1", "enter 2", "enter 3", "leave 3", "leave 2", "leave 1"}));
+    EXPECT_TRUE(messagesOf(WM_USER + 1, WM_USER + 1).empty()) << "a posted message waits for the loop";
+}
+
+TEST_F(WindowSystemTest, PaintComesOnlyWhenNothingElseIsQueuedAndTimersLast)
+{
+    system->setTimer(window, 7, 500);
+    device->advance(500);
+    system->invalidateRect(window, nullptr, true);
+    system->postMessage(window, WM_USER, 0, 0);
+    system->pumpUntilIdle();
+    EXPECT_EQ(messagesOf(WM_PAINT, WM_PAINT).size(), 1u);
+    std::vector<unsigned> order;
+    for (const Msg& m : log) {
+        if (m.message == WM_USER || m.message == WM_PAINT || m.message == WM_TIMER) {
+            order.push_back(m.message);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<unsigned>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(WindowSystemTest, TimersTickAtTheirPeriodAndNeverPileUp)
+{
+    system->setTimer(window, 555, 500);
+    auto ticks = [&] { return messagesOf(WM_TIMER, WM_TIMER).size(); };
+    device->advance(499);
+    system->pumpUntilIdle();
+    EXPECT_EQ(ticks(), 0u);
+    device->advance(1);
+    system->pumpUntilIdle();
+    EXPECT_EQ(ticks(), 1u);
+    device->advance(5000);  // ten periods late: still one tick
+    system->pumpUntilIdle();
+    EXPECT_EQ(ticks(), 2u);
+    device->advance(500);
+    system->pumpUntilIdle();
+    EXPECT_EQ(ticks(), 3u);
+    system->killTimer(window, 555);
+    device->advance(5000);
+    system->pumpUntilIdle();
+    EXPECT_EQ(ticks(), 3u);
+}
+
+TEST_F(WindowSystemTest, DoubleClickNeedsTheClassStyleTheTimeAndThePlace)
+{
+    Window* plain = create("Plain", WS_VISIBLE | WS_CAPTION, nullptr, 400, 0, 200, 200);
+    system->pumpUntilIdle();
+    struct Case {
+        Window* target;
+        std::uint64_t gapMs;
+        Point second;
+        std::vector<unsigned> expected;
+    };
+    const std::vector<unsigned> dbl{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    const std::vector<unsigned> two{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    const Case cases[] = {
+        {window, 100, {50, 50}, dbl},
+        {window, 600, {50, 50}, two},
+        {window, 100, {60, 50}, two},
+        {plain, 100, {50, 50}, two},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        device->advance(5000);
+        device->press(c.target, {50, 50}).release(c.target, {50, 50}).wait(c.gapMs);
+        device->press(c.target, c.second).release(c.target, c.second);
+        system->pumpUntilIdle();  // the wait moves the virtual clock on
+        EXPECT_EQ(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK), c.expected) << c.gapMs << " ms";
+    }
+}
+
+TEST_F(WindowSystemTest, CaptureSendsTheMouseToItsWindowWithNegativePositions)
+{
+    Window* other = create("Plain", WS_VISIBLE | WS_CAPTION, nullptr, 400, 0, 200, 200);
+    system->pumpUntilIdle();
+    log.clear();
+    system->setCapture(window);
+    device->move(other, {10, 10});
+    system->pumpUntilIdle();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().window, window);
+    EXPECT_EQ(log.back().message, WM_MOUSEMOVE);
+    EXPECT_EQ(xOf(log.back().lParam), 410);
+    system->releaseCapture();
+    device->move(window, {5, 30}).move(window, {0, 0}).move(window, {-2, 1});
+    system->pumpUntilIdle();
+    EXPECT_EQ(messagesOf(WM_MOUSEMOVE, WM_MOUSEMOVE).size(), 2u) << "waiting moves are merged";
+    EXPECT_EQ(xOf(log.back().lParam), -2);
+}
+
+TEST_F(WindowSystemTest, CursorMoveArrivesAfterMessagesAlreadyPosted)
+{
+    system->postMessage(window, WM_USER, 0, 0);
+    system->setCursorPos(system->clientToScreen(window, {30, 40}));
+    system->postMessage(window, WM_USER + 1, 0, 0);
+    system->pumpUntilIdle();
+    const auto order = messagesOf(WM_MOUSEMOVE, WM_USER + 1);
+    EXPECT_EQ(order, (std::vector<unsigned>{WM_USER, WM_USER + 1, WM_MOUSEMOVE}));
+    EXPECT_EQ(xOf(log.back().lParam), 30);
+    EXPECT_EQ(yOf(log.back().lParam), 40);
+}
+
+TEST_F(WindowSystemTest, CloseButtonGoesThroughSysCommandCloseAndDestroy)
+{
+    device->close(window);
+    system->pumpUntilIdle();
+    EXPECT_EQ(messagesOf(WM_DESTROY, WM_CLOSE), (std::vector<unsigned>{WM_DESTROY, WM_CLOSE}));
+    EXPECT_EQ(log.front().message, WM_SYSCOMMAND);
+    EXPECT_FALSE(system->isWindow(window));
+}
+
+TEST_F(WindowSystemTest, DestroyingAWindowInsideItsOwnProcedureIsSafe)
+{
+    extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
+        if (m == WM_USER) {
+            system->destroyWindow(w);
+            return 1;
+        }
+        return std::nullopt;
+    };
+    system->postMessage(window, WM_USER, 0, 0);
+    system->postMessage(window, WM_USER + 5, 0, 0);
+    system->pumpUntilIdle();
+    EXPECT_FALSE(system->isWindow(window));
+    EXPECT_TRUE(messagesOf(WM_USER + 5, WM_USER + 5).empty()) << "messages for a destroyed window are dropped";
+    EXPECT_EQ(system->sendMessage(window, WM_USER, 0, 0), 0);
+}
+
+TEST_F(WindowSystemTest, WindowDCDrawsIntoTheClientAreaAndPresents)
+{
+    Window* child = create("Plain", WS_CHILD | WS_VISIBLE | WS_BORDER, window, 10, 150, 100, 22);
+    const int before = device->presents();
+    {
+        WindowDC dc(*system, *window, window->clientRect());
+        dc.dc().fillRect({0, 0, 300, 200}, Brush::solid(rgb(0, 128, 0)));
+    }
+    EXPECT_EQ(device->presents(), before + 1);
+    const Bitmap* frame = device->frame(window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixel(5, 5), pixelRgb(0, 128, 0));
+    EXPECT_EQ(frame->pixel(10, 150), kBlack) << "the child's border lies over the parent";
+    EXPECT_EQ(frame->pixel(20, 160), kWhite);
+    EXPECT_EQ(child->clientRect().height(), 20);
+}
+
+}  // namespace
+}  // namespace platform
