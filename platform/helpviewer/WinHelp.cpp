@@ -1,0 +1,81 @@
+#include "platform/helpviewer/WinHelp.h"
+
+#include "platform/helpviewer/HelpFileCache.h"
+#include "platform/helpviewer/HelpViewer.h"
+#include "platform/ui/WindowSystem.h"
+
+#include <string>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMessageCaption = "Kovani Help";
+
+HelpMessageBox& messageBoxHook()
+{
+    static HelpMessageBox hook;
+    return hook;
+}
+
+int refuse(Window* owner, const std::string& text)
+{
+    if (const HelpMessageBox& hook = messageBoxHook()) {
+        hook(owner, text, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+    } else if (WindowSystem::exists()) {
+        ui().device().messageBoxShown(text, std::string(kMessageCaption), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return 0;
+}
+
+int openAt(Window* owner, std::shared_ptr<const HelpFile> file, const HelpTopic& topic)
+{
+    if (HelpViewer::open(owner, std::move(file), topic) == nullptr) {
+        return refuse(owner, "The help window could not be opened.");
+    }
+    return 1;
+}
+
+}  // namespace
+
+void setHelpMessageBox(HelpMessageBox show) { messageBoxHook() = std::move(show); }
+
+int winHelp(Window* owner, std::string_view file, unsigned command, std::string_view keyword)
+{
+    HelpFileCache& cache = HelpFileCache::instance();
+    std::string error;
+    switch (command) {
+    case HELP_QUIT:
+        if (Window* window = HelpViewer::find()) {
+            ui().destroyWindow(window);
+        }
+        return 1;
+    case HELP_HELPONHELP: {
+        auto usingHelp = cache.usingHelp(error);
+        if (usingHelp == nullptr) {
+            return refuse(owner, "Cannot show the help on using help: " + error);
+        }
+        const HelpTopic* topic = usingHelp->findByKeyword("Using help");
+        return openAt(owner, usingHelp, topic != nullptr ? *topic : usingHelp->topics().front());
+    }
+    case HELP_KEY: {
+        if (file.empty()) {
+            return refuse(owner, "Cannot open the help file: no file was named.");
+        }
+        auto help = cache.load(std::filesystem::path(file), error);
+        if (help == nullptr) {
+            return refuse(owner, "Cannot open the help file " + error);
+        }
+        const HelpTopic* topic = help->findByKeyword(keyword);
+        if (topic == nullptr) {
+            return refuse(owner, "There is no help on \"" + std::string(keyword) + "\" in the help file "
+                                     + std::string(file) + ".");
+        }
+        return openAt(owner, help, *topic);
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace platform
