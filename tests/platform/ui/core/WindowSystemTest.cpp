@@ -195,7 +195,7 @@ TEST_F(WindowSystemTest, CloseButtonGoesThroughSysCommandCloseAndDestroy)
 {
     device->close(window);
     system->pumpUntilIdle();
-    EXPECT_EQ(messagesOf(WM_DESTROY, WM_CLOSE), (std::vector<unsigned>{WM_DESTROY, WM_CLOSE}));
+    EXPECT_EQ(messagesOf(WM_DESTROY, WM_CLOSE), (std::vector<unsigned>{WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(log.front().message, WM_SYSCOMMAND);
     EXPECT_FALSE(system->isWindow(window));
 }
