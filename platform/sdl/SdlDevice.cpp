@@ -1,0 +1,359 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SingleInstance.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// How long a warp's own pointer move may take to come back from the desktop.
+constexpr std::uint64_t kWarpEchoMs = 250;
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+int mouseButton(Uint8 sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlDevice::Session::~Session() { SDL_Quit(); }
+
+std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
+{
+    const auto fail = [error](std::string text) {
+        if (error != nullptr) {
+            *error = std::move(text);
+        }
+        return std::unique_ptr<SdlDevice>();
+    };
+    // A driver named by the user (offscreen, for instance) needs no display.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+        return fail("Kovani needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)");
+    }
+    // We draw in software: an accelerated window framebuffer would load the
+    // whole GL stack for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The main window decides for itself what its close button does; SDL
+    // must not add a quit of its own when the last window is closed.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The click that brings a window forward is also a click in it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kovani");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string reason = "Kovani cannot open the display: ";
+        reason += SDL_GetError();
+        return fail(std::move(reason));
+    }
+    return std::make_unique<SdlDevice>(Key{});
+}
+
+SdlDevice::SdlDevice(Key)
+{
+    raiseEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+}
+
+SdlDevice::~SdlDevice() = default;
+
+std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::open(error); }
+
+void SdlDevice::acceptRaiseRequests(SingleInstance& instance)
+{
+    if (raiseEvent_ == static_cast<Uint32>(-1)) {
+        return;
+    }
+    // SDL_PushEvent may be called from any thread; after SDL has ended it
+    // fails harmlessly.
+    instance.listen([type = raiseEvent_] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
+}
+
+void SdlDevice::setWindowIcon(Window& window, const Bitmap& icon)
+{
+    if (Entry* entry = entryFor(window)) {
+        entry->desktop->setIcon(icon);
+    }
+}
+
+sdl::SdlWindow* SdlDevice::desktopWindow(const Window& window) const
+{
+    const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Entry& e) { return e.window == &window; });
+    return it != windows_.end() ? it->desktop.get() : nullptr;
+}
+
+SdlDevice::Entry* SdlDevice::entryFor(const Window& window)
+{
+    const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Entry& e) { return e.window == &window; });
+    return it != windows_.end() ? &*it : nullptr;
+}
+
+SdlDevice::Entry* SdlDevice::entryForId(Uint32 windowId)
+{
+    const auto it = std::find_if(windows_.begin(), windows_.end(),
+                                 [&](const Entry& e) { return e.desktop->id() == windowId; });
+    return it != windows_.end() ? &*it : nullptr;
+}
+
+// --- Time and input ---------------------------------------------------------
+
+std::uint64_t SdlDevice::nowMs() { return SDL_GetTicks64(); }
+
+void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
+{
+    if (!pendingText_.empty()) {
+        return;
+    }
+    if (!deadlineMs) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    const std::uint64_t now = nowMs();
+    if (*deadlineMs <= now) {
+        return;
+    }
+    const std::uint64_t wait = std::min<std::uint64_t>(*deadlineMs - now, INT_MAX);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+}
+
+std::optional<InputEvent> SdlDevice::pollInput()
+{
+    if (auto text = translateText()) {
+        return text;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (auto input = translate(event)) {
+            return input;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
+{
+    if (event.type == raiseEvent_) {
+        raiseAll();
+        return std::nullopt;
+    }
+    InputEvent input;
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        Entry* entry = entryForId(event.motion.windowID);
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        const Point position{event.motion.x, event.motion.y};
+        if (warp_ && nowMs() > warp_->untilMs) {
+            warp_.reset();
+        }
+        // The layer has already queued its own move for a warp. The desktop
+        // may report it more than once (entering the window is a move too)
+        // and after moves made before it, so every report at that spot is
+        // dropped for a short while.
+        if (warp_ && warp_->windowId == event.motion.windowID && warp_->position == position) {
+            return std::nullopt;
+        }
+        input.kind = InputEvent::Kind::MouseMove;
+        input.window = entry->window;
+        input.position = position;
+        input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
+        return input;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Entry* entry = entryForId(event.button.windowID);
+        const int button = mouseButton(event.button.button);
+        if (entry == nullptr || button == 0) {
+            return std::nullopt;
+        }
+        input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        input.window = entry->window;
+        input.position = {event.button.x, event.button.y};
+        input.button = button;
+        input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
+        return input;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Entry* entry = entryForId(event.key.windowID);
+        const auto vk = sdl::virtualKeyFor(event.key.keysym.sym, event.key.keysym.mod);
+        if (entry == nullptr || !vk) {
+            return std::nullopt;
+        }
+        input.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        input.window = entry->window;
+        input.key = *vk;
+        input.repeat = event.key.repeat != 0;
+        input.modifiers = sdl::modifierBits(event.key.keysym.mod);
+        return input;
+    }
+    case SDL_TEXTINPUT: {
+        Entry* entry = entryForId(event.text.windowID);
+        // With Ctrl or Alt held the key itself is the command (accelerators,
+        // menu mnemonics); the character it would type is not wanted too.
+        if (entry == nullptr || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) != 0) {
+            return std::nullopt;
+        }
+        pendingText_ = sdl::latin1Characters(event.text.text);
+        pendingTextWindow_ = entry->window;
+        return translateText();
+    }
+    case SDL_WINDOWEVENT: {
+        Entry* entry = entryForId(event.window.windowID);
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            input.kind = InputEvent::Kind::Close;
+            input.window = entry->window;
+            return input;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            entry->desktop->redraw();
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+    case SDL_QUIT:
+        input.kind = InputEvent::Kind::Quit;
+        return input;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Hands out the next character of the text typed last.
+std::optional<InputEvent> SdlDevice::translateText()
+{
+    if (pendingText_.empty()) {
+        return std::nullopt;
+    }
+    InputEvent input;
+    input.kind = InputEvent::Kind::Text;
+    input.window = pendingTextWindow_;
+    input.text = pendingText_.front();
+    pendingText_.erase(0, 1);
+    return input;
+}
+
+// --- Windows ----------------------------------------------------------------
+
+void SdlDevice::windowCreated(Window& window)
+{
+    const bool framed = (window.style() & WS_CAPTION) == WS_CAPTION;
+    auto desktop = std::make_unique<sdl::SdlWindow>(window.text(), window.rect().topLeft(), window.surface().size(), framed);
+    if (!desktop->valid()) {
+        std::fprintf(stderr, "kovani: cannot open a window: %s\n", SDL_GetError());
+        return;
+    }
+    windows_.push_back({&window, std::move(desktop)});
+}
+
+void SdlDevice::windowDestroyed(Window& window)
+{
+    std::erase_if(windows_, [&](const Entry& e) { return e.window == &window; });
+    if (pendingTextWindow_ == &window) {
+        pendingText_.clear();
+        pendingTextWindow_ = nullptr;
+    }
+}
+
+void SdlDevice::windowShown(Window& window, bool shown)
+{
+    if (Entry* entry = entryFor(window)) {
+        entry->desktop->show(shown);
+    }
+}
+
+void SdlDevice::windowTextChanged(Window& window)
+{
+    if (Entry* entry = entryFor(window)) {
+        entry->desktop->setTitle(window.text());
+    }
+}
+
+void SdlDevice::windowRaised(Window& window)
+{
+    const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Entry& e) { return e.window == &window; });
+    if (it == windows_.end()) {
+        return;
+    }
+    std::rotate(it, it + 1, windows_.end());
+    windows_.back().desktop->raise();
+}
+
+void SdlDevice::raiseAll()
+{
+    for (Entry& entry : windows_) {
+        entry.desktop->raise();
+    }
+}
+
+void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
+{
+    if (Entry* entry = entryFor(window)) {
+        entry->desktop->present(frame, dirty, window.rect().topLeft());
+    }
+}
+
+// --- Pointer and sound ------------------------------------------------------
+
+void SdlDevice::setCursorPos(Window& window, Point position)
+{
+    Entry* entry = entryFor(window);
+    if (entry == nullptr) {
+        return;
+    }
+    warp_ = PendingWarp{entry->desktop->id(), position, nowMs() + kWarpEchoMs};
+    SDL_WarpMouseInWindow(entry->desktop->handle(), position.x, position.y);
+}
+
+void SdlDevice::setCursorShape(CursorShape shape)
+{
+    const auto index = static_cast<std::size_t>(shape);
+    if (index >= cursors_.size()) {
+        return;
+    }
+    if (!cursors_[index]) {
+        static constexpr std::array<SDL_SystemCursor, 3> kSystem{SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
+                                                                 SDL_SYSTEM_CURSOR_IBEAM};
+        cursors_[index].reset(SDL_CreateSystemCursor(kSystem[index]));
+    }
+    if (cursors_[index]) {
+        SDL_SetCursor(cursors_[index].get());
+    }
+}
+
+void SdlDevice::setCapture(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+
+void SdlDevice::beep() { beep_.play(); }
+
+}  // namespace platform

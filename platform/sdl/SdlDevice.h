@@ -1,0 +1,115 @@
+#pragma once
+
+// The real screen: every top-level window of the layer is its own desktop
+// window, drawn in software through SDL's window surface (no renderer, no
+// GL), with input, the pointer, the cursor shapes and the beep from SDL.
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/sdl/SdlBeep.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/ui/Device.h"
+
+#include <SDL_events.h>
+#include <SDL_mouse.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class SingleInstance;
+
+class SdlDevice : public Device {
+public:
+    // Opens SDL's video; null with a message for the player in `error` when
+    // there is no display to open.
+    [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error);
+
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
+    ~SdlDevice() override;
+
+    // Raises the visible windows whenever another start asks `instance` to.
+    // The instance must be destroyed before this device.
+    void acceptRaiseRequests(SingleInstance& instance);
+
+    // The program's icon on a window's frame and task bar entry.
+    void setWindowIcon(Window& window, const Bitmap& icon);
+
+    // The desktop window of a layer window (tests read its surface back).
+    [[nodiscard]] sdl::SdlWindow* desktopWindow(const Window& window) const;
+
+    // Device.
+    std::uint64_t nowMs() override;
+    std::optional<InputEvent> pollInput() override;
+    void waitForInput(std::optional<std::uint64_t> deadlineMs) override;
+    void windowCreated(Window& window) override;
+    void windowDestroyed(Window& window) override;
+    void windowShown(Window& window, bool shown) override;
+    void windowTextChanged(Window& window) override;
+    void windowRaised(Window& window) override;
+    void present(Window& window, const Bitmap& frame, Rect dirty) override;
+    void setCursorPos(Window& window, Point position) override;
+    void setCursorShape(CursorShape shape) override;
+    void setCapture(bool captured) override;
+    void beep() override;
+
+private:
+    // Only open() makes devices, after SDL has started.
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    explicit SdlDevice(Key);
+
+private:
+
+    // Ends SDL after every window, cursor and sound device is gone: it is the
+    // first member, so it is destroyed last.
+    struct Session {
+        Session() = default;
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        ~Session();
+    };
+
+    struct Entry {
+        Window* window;
+        std::unique_ptr<sdl::SdlWindow> desktop;
+    };
+    struct FreeCursor {
+        void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+    };
+    // The pointer move that SDL reports for our own warp, to be dropped.
+    struct PendingWarp {
+        Uint32 windowId;
+        Point position;
+        std::uint64_t untilMs;
+    };
+
+    [[nodiscard]] std::optional<InputEvent> translate(const SDL_Event& event);
+    [[nodiscard]] std::optional<InputEvent> translateText();
+    [[nodiscard]] Entry* entryForId(Uint32 windowId);
+    [[nodiscard]] Entry* entryFor(const Window& window);
+    void raiseAll();
+
+    Session session_;
+    std::vector<Entry> windows_;  // in the order the desktop stacks them, topmost last
+    std::array<std::unique_ptr<SDL_Cursor, FreeCursor>, 3> cursors_;
+    sdl::SdlBeep beep_;
+    std::optional<PendingWarp> warp_;
+    // A typed text can hold several characters; the ones not yet handed out.
+    std::string pendingText_;
+    Window* pendingTextWindow_ = nullptr;
+    Uint32 raiseEvent_ = 0;
+};
+
+// The device for the real screen, or null with the reason in `error`.
+[[nodiscard]] std::unique_ptr<Device> createSdlDevice(std::string* error);
+
+}  // namespace platform

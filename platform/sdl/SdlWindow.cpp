@@ -1,0 +1,153 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace {
+
+// Our pixels are 0x00RRGGBB in native 32-bit words, which is SDL's XRGB8888.
+constexpr Uint32 kOurFormat = SDL_PIXELFORMAT_XRGB8888;
+
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+}  // namespace
+
+SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed)
+    : position_(position)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!framed) {
+        // Popups (menus) are placed exactly where the layer puts them and take
+        // no decoration from the desktop.
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    }
+    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, std::max(1, surfaceSize.width),
+                                   std::max(1, surfaceSize.height), flags));
+}
+
+void SdlWindow::show(bool shown)
+{
+    if (shown == shown_) {
+        return;
+    }
+    shown_ = shown;
+    if (shown) {
+        SDL_ShowWindow(window_.get());
+        redraw();
+    } else {
+        SDL_HideWindow(window_.get());
+    }
+}
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+void SdlWindow::raise()
+{
+    if (shown_) {
+        if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0) {
+            SDL_RestoreWindow(window_.get());
+        }
+        SDL_RaiseWindow(window_.get());
+    }
+}
+
+void SdlWindow::setIcon(const Bitmap& icon)
+{
+    if (icon.empty()) {
+        return;
+    }
+    // SDL reads the pixels while setting the icon and keeps no reference, so
+    // the surface may borrow the bitmap's memory.
+    std::unique_ptr<SDL_Surface, FreeSurface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Pixel*>(icon.pixels().data()), icon.width(), icon.height(), 32,
+        icon.width() * static_cast<int>(sizeof(Pixel)), kOurFormat));
+    if (surface) {
+        SDL_SetWindowIcon(window_.get(), surface.get());
+    }
+}
+
+void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
+{
+    bool whole = false;
+    if (last_.size() != frame.size()) {
+        last_ = Bitmap(frame.width(), frame.height());
+        SDL_SetWindowSize(window_.get(), std::max(1, frame.width()), std::max(1, frame.height()));
+        whole = true;
+    }
+    if (position != position_) {
+        position_ = position;
+        SDL_SetWindowPosition(window_.get(), position.x, position.y);
+    }
+    const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::copy_n(frame.row(y) + area.left, area.width(), last_.row(y) + area.left);
+    }
+    if (shown_) {
+        blit(area);
+    }
+}
+
+void SdlWindow::redraw()
+{
+    if (shown_) {
+        blit(last_.bounds());
+    }
+}
+
+std::optional<Pixel> SdlWindow::surfacePixel(Point at) const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr || at.x < 0 || at.y < 0 || at.x >= surface->w || at.y >= surface->h) {
+        return std::nullopt;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return std::nullopt;
+    }
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + at.y * surface->pitch
+        + at.x * surface->format->BytesPerPixel;
+    Uint32 raw = 0;
+    std::memcpy(&raw, p, surface->format->BytesPerPixel);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return pixelRgb(r, g, b);
+}
+
+void SdlWindow::blit(Rect area)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) {
+        return;
+    }
+    area = intersect(area, intersect(last_.bounds(), {0, 0, surface->w, surface->h}));
+    if (area.empty()) {
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const int sourcePitch = last_.width() * static_cast<int>(sizeof(Pixel));
+    const auto* source = last_.row(area.top) + area.left;
+    auto* target = static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch
+        + area.left * surface->format->BytesPerPixel;
+    // Copies row by row when the formats match and converts otherwise.
+    SDL_ConvertPixels(area.width(), area.height(), kOurFormat, source, sourcePitch, surface->format->format, target,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    const SDL_Rect rect{area.left, area.top, area.width(), area.height()};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+}  // namespace platform::sdl

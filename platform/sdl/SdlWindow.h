@@ -1,0 +1,60 @@
+#pragma once
+
+// One desktop window standing for one top-level window of the layer. It keeps
+// the last frame it was given, so that it can put the whole picture back when
+// the desktop asks (expose) without waking the game.
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Geometry.h"
+
+#include <SDL_video.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::sdl {
+
+class SdlWindow {
+public:
+    // A hidden desktop window whose drawable area is `surfaceSize`, placed at
+    // `position`. `framed` windows get the desktop's caption and close button;
+    // the others (popups) are bare. Check valid(): SDL may refuse.
+    SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed);
+
+    [[nodiscard]] bool valid() const { return window_ != nullptr; }
+    [[nodiscard]] Uint32 id() const { return SDL_GetWindowID(window_.get()); }
+    [[nodiscard]] SDL_Window* handle() const { return window_.get(); }
+
+    void show(bool shown);
+    [[nodiscard]] bool shown() const { return shown_; }
+    void setTitle(const std::string& title);
+    void raise();
+    void setIcon(const Bitmap& icon);
+
+    // Takes the changed part of a frame and puts it on the screen. A frame of
+    // another size or a window that moved is followed first.
+    void present(const Bitmap& frame, Rect dirty, Point position);
+    // Puts the whole last frame on the screen again.
+    void redraw();
+
+    // The last frame, as it should be on the screen.
+    [[nodiscard]] const Bitmap& lastFrame() const { return last_; }
+    // A pixel as it lies in the window surface now, read back through the
+    // surface's own format; nothing outside it.
+    [[nodiscard]] std::optional<Pixel> surfacePixel(Point at) const;
+
+private:
+    struct Destroy {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+
+    void blit(Rect area);
+
+    std::unique_ptr<SDL_Window, Destroy> window_;
+    Bitmap last_;
+    Point position_{};
+    bool shown_ = false;
+};
+
+}  // namespace platform::sdl

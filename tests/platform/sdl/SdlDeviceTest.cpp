@@ -1,0 +1,118 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include "platform/ui/Metrics.h"
+#include "platform/ui/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr ColorRef kBoard = rgb(0, 128, 0);
+constexpr Pixel kBoardPixel = pixelRgb(0, 128, 0);
+
+LResult testProc(Window* window, unsigned message, WParam wParam, LParam lParam)
+{
+    return ui().defWindowProc(window, message, wParam, lParam);
+}
+
+// A shown, captioned top-level window over the real screen. Without a
+// display the test is skipped.
+class SdlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << "no DISPLAY";
+        }
+        std::string error;
+        auto device = SdlDevice::open(&error);
+        ASSERT_TRUE(device) << error;
+        screen_ = device.get();
+        system_.emplace(std::move(device));
+        system_->registerClass({"SdlTest", 0, testProc, CursorShape::Arrow, kBoard});
+        CreateParams params;
+        params.className = "SdlTest";
+        params.text = "Kovani test";
+        params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+        params.x = 30;
+        params.y = 30;
+        params.width = 120;
+        params.height = 100;
+        window_ = system_->createWindow(params);
+        ASSERT_NE(window_, nullptr);
+        system_->showWindow(window_, SW_SHOW);
+        system_->pumpUntilIdle();
+        desktop_ = screen_->desktopWindow(*window_);
+        ASSERT_NE(desktop_, nullptr);
+    }
+
+    // Runs the messages for a while on the real clock.
+    void pumpFor(std::uint64_t ms)
+    {
+        const std::uint64_t end = screen_->nowMs() + ms;
+        while (screen_->nowMs() < end) {
+            system_->pumpUntilIdle();
+            screen_->waitForInput(end);
+        }
+        system_->pumpUntilIdle();
+    }
+
+    std::optional<WindowSystem> system_;
+    SdlDevice* screen_ = nullptr;
+    Window* window_ = nullptr;
+    sdl::SdlWindow* desktop_ = nullptr;
+};
+
+TEST_F(SdlDeviceTest, FrameReachesTheWindowSurface)
+{
+    // The desktop draws the caption: our surface is the outer size less it.
+    EXPECT_TRUE(desktop_->surfacePixel({119, 100 - metrics::kCaptionHeight - 1}));
+    EXPECT_FALSE(desktop_->surfacePixel({119, 100 - metrics::kCaptionHeight}));
+    EXPECT_EQ(desktop_->surfacePixel({5, 5}), kBoardPixel);
+
+    {
+        WindowDC dc(*system_, *window_, window_->clientRect());
+        dc.dc().fillRect({10, 20, 30, 40}, Brush::solid(rgb(255, 0, 0)));
+    }
+    // Released: on the screen now, without waiting for any message.
+    EXPECT_EQ(desktop_->surfacePixel({10, 20}), pixelRgb(255, 0, 0));
+    EXPECT_EQ(desktop_->surfacePixel({29, 39}), pixelRgb(255, 0, 0));
+    EXPECT_EQ(desktop_->surfacePixel({30, 39}), kBoardPixel);
+    EXPECT_EQ(desktop_->surfacePixel({9, 20}), kBoardPixel);
+}
+
+TEST_F(SdlDeviceTest, PointerWarpIsNotReportedBackAsInput)
+{
+    // The layer queues its own move for a warp, behind the messages already
+    // waiting; the desktop's report of the same move must not come too.
+    pumpFor(100);
+    screen_->setCursorPos(*window_, {40, 30});
+    std::vector<Point> reported;
+    const std::uint64_t end = screen_->nowMs() + 300;
+    while (screen_->nowMs() < end) {
+        while (auto event = screen_->pollInput()) {
+            if (event->kind == InputEvent::Kind::MouseMove) {
+                reported.push_back(event->position);
+            }
+        }
+        screen_->waitForInput(end);
+    }
+    EXPECT_TRUE(reported.empty()) << reported.size() << " moves, first at " << reported.front().x << ","
+                                  << reported.front().y;
+}
+
+TEST_F(SdlDeviceTest, DestroyedWindowLeavesTheDesktop)
+{
+    system_->destroyWindow(window_);
+    EXPECT_EQ(screen_->desktopWindow(*window_), nullptr);
+    screen_->beep();  // with or without a sound device, nothing else happens
+    pumpFor(50);
+}
+
+}  // namespace
