@@ -1,0 +1,40 @@
+/*
+ * xclose WINDOW-ID: asks an X window to close, as a desktop's close button
+ * does, by sending it the WM_DELETE_WINDOW client message. The CI window
+ * check needs it because a bare X server has no window manager to do it.
+ * Exit status 0 when the message was sent.
+ */
+#include <X11/Xlib.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: xclose WINDOW-ID\n");
+        return 2;
+    }
+    char* end = NULL;
+    const unsigned long id = strtoul(argv[1], &end, 0);
+    if (end == argv[1] || *end != '\0' || id == 0) {
+        fprintf(stderr, "xclose: '%s' is not a window id\n", argv[1]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(NULL);
+    if (display == NULL) {
+        fprintf(stderr, "xclose: cannot open the display\n");
+        return 1;
+    }
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window)id;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, (Window)id, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent != 0 ? 0 : 1;
+}
