@@ -110,8 +110,9 @@ std::optional<unsigned> virtualKeyFor(SDL_Keycode key, Uint16 modifiers)
     if (key >= SDLK_F1 && key <= SDLK_F12) {
         return VK_F1 + static_cast<unsigned>(key - SDLK_F1);
     }
-    // Only the left Alt is Alt: on many layouts the right one is AltGr,
-    // which types characters and must not open the menu.
+    // Deviation: the classic platform took the right Alt as Alt on layouts
+    // without AltGr; we take only the left Alt as Alt because on many layouts
+    // the right one is AltGr, which types characters and must not open menus.
     if (key == SDLK_LALT) {
         return VK_MENU;
     }
