@@ -313,6 +313,9 @@ bool WindowSystem::nextMessage(Msg& msg, bool wait)
         if (takeInput(msg) || takePaint(msg) || takeTimer(msg)) {
             return true;
         }
+        if (!posted_.empty() || quitCode_) {
+            continue;  // posted by a handler that the input ran (a menu's command)
+        }
         if (device_->runIdleStep()) {
             continue;
         }
