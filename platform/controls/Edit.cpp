@@ -260,6 +260,9 @@ void EditField::paint(DeviceContext& dc) const
         const int x = left + prefixWidth(s_.selectionStart());
         dc.drawText(selected, Rect::ofSize(x, top, font().textWidth(selected), lineHeight), format);
     }
+    // Deviation: the classic caret blinked; ours stays on while the field has
+    // the focus because a steady caret needs no timer per field and gives
+    // tests and screenshots the same picture every time.
     const int caretX = left + prefixWidth(s_.caret);
     dc.invertRect(Rect::ofSize(caretX, top, 1, lineHeight));
 }

@@ -16,8 +16,11 @@ namespace platform {
 
 namespace {
 
-// Case-insensitive order of the classic sorted list box, on the bytes'
-// ASCII letters.
+// Case-insensitive order of the sorted list box.
+// Deviation: the classic sorted list box compared with the system's
+// language-aware order; we fold only the ASCII letters and compare bytes
+// because that order is the same on every machine and the items the game
+// lists are file and directory names.
 unsigned char fold(char c)
 {
     const auto u = static_cast<unsigned char>(c);
