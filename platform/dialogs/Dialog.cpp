@@ -281,6 +281,9 @@ bool endDialog(Window* dialog, int result)
     }
     state->outcome->ended = true;
     state->outcome->result = result;
+    // Wakes a loop that waits for input, should the end come from outside
+    // any message (a test's script).
+    ui().postMessage(dialog, WM_NULL);
     return true;
 }
 
