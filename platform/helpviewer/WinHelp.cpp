@@ -1,5 +1,6 @@
 #include "platform/helpviewer/WinHelp.h"
 
+#include "platform/dialogs/MessageBox.h"
 #include "platform/helpviewer/HelpFileCache.h"
 #include "platform/helpviewer/HelpViewer.h"
 #include "platform/ui/WindowSystem.h"
@@ -12,19 +13,9 @@ namespace {
 
 constexpr std::string_view kMessageCaption = "Kovani Help";
 
-HelpMessageBox& messageBoxHook()
-{
-    static HelpMessageBox hook;
-    return hook;
-}
-
 int refuse(Window* owner, const std::string& text)
 {
-    if (const HelpMessageBox& hook = messageBoxHook()) {
-        hook(owner, text, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
-    } else if (WindowSystem::exists()) {
-        ui().device().messageBoxShown(text, std::string(kMessageCaption), MB_OK | MB_ICONEXCLAMATION);
-    }
+    (void)messageBox(ui().isWindow(owner) ? owner : nullptr, text, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 
@@ -37,8 +28,6 @@ int openAt(Window* owner, std::shared_ptr<const HelpFile> file, const HelpTopic&
 }
 
 }  // namespace
-
-void setHelpMessageBox(HelpMessageBox show) { messageBoxHook() = std::move(show); }
 
 int winHelp(Window* owner, std::string_view file, unsigned command, std::string_view keyword)
 {

@@ -17,7 +17,6 @@
 
 #include "platform/ui/Controls.h"
 
-#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -25,11 +24,5 @@ namespace platform {
 class Window;
 
 int winHelp(Window* owner, std::string_view file, unsigned command, std::string_view keyword);
-
-// How a refused request is reported: a message box with text, caption and
-// MB_ style, owned by `owner`. The default shows it through the windowing
-// layer's device; the program installs the real message box.
-using HelpMessageBox = std::function<void(Window* owner, std::string_view text, std::string_view caption, unsigned style)>;
-void setHelpMessageBox(HelpMessageBox show);
 
 }  // namespace platform

@@ -103,6 +103,10 @@ TEST_F(HelpViewerTest, OpensAtEachOfTheGamesKeywordsInOneWindow)
         }
         EXPECT_EQ(window, first);
         ASSERT_NE(device_->frame(window), nullptr);
+        // The player goes back to the game; the next request raises help.
+        device_->click(owner_, {300, 300});
+        play();
+        EXPECT_EQ(system_->activeWindow(), owner_);
     }
     EXPECT_TRUE(device_->messageBoxes().empty());
 
@@ -132,11 +136,15 @@ TEST_F(HelpViewerTest, RefusedRequestsReturnZeroAndTellThePlayerWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " / " + std::string(c.keyword));
         const std::size_t before = device_->messageBoxes().size();
+        // The player reads the box and presses Enter.
+        device_->call([this] { device_->key(system_->activeWindow(), VK_RETURN); });
         EXPECT_EQ(winHelp(owner_, c.file, HELP_KEY, c.keyword), 0);
+        EXPECT_TRUE(device_->scriptEmpty());
         ASSERT_EQ(device_->messageBoxes().size(), before + 1);
         const RecordedMessageBox& box = device_->messageBoxes().back();
         EXPECT_EQ(box.text.rfind(c.says, 0), 0u) << box.text;
         EXPECT_EQ(box.caption, "Kovani Help");
+        EXPECT_EQ(box.style & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(HelpViewer::find(), nullptr);
     }
     EXPECT_EQ(winHelp(owner_, gameHelpFile(), 0x0001 /* an index by context number */, ""), 0);
