@@ -36,6 +36,17 @@ std::string toLatin1(std::string_view utf8)
 
 int measureIn(const Font& font, std::string_view utf8) { return font.textWidth(toLatin1(utf8)); }
 
+// A round dot of five pixels across centred on `centre`.
+void drawBullet(DeviceContext& dc, Point centre)
+{
+    const Brush ink = Brush::solid(colours::kWindowText);
+    static constexpr int kHalfWidths[] = {1, 2, 2, 2, 1};
+    for (int i = 0; i < 5; ++i) {
+        const int half = kHalfWidths[i];
+        dc.fillRect(Rect{centre.x - half, centre.y - 2 + i, centre.x + half + 1, centre.y - 1 + i}, ink);
+    }
+}
+
 }  // namespace
 
 int HelpPage::lineStep() { return HelpFonts::get().body.metrics().height; }
@@ -72,6 +83,7 @@ void HelpPage::layout(const HelpTopic& topic, int width)
 void HelpPage::appendLines(const std::vector<LayoutLine>& laid, bool title)
 {
     const HelpFonts& fonts = HelpFonts::get();
+    const int bulletX = measureIn(fonts.body, " ");
     for (const LayoutLine& source : laid) {
         if ((source.kind == LineKind::Title) != title) {
             continue;
@@ -97,7 +109,11 @@ void HelpPage::appendLines(const std::vector<LayoutLine>& laid, bool title)
             line.height = line.ascent + std::max(descent, 3) + (title ? 4 : 0);
         }
         for (const LayoutRun& run : source.runs) {
-            HelpPageRun out{toLatin1(run.text), kMarginX + run.x, run.width, run.style, -1};
+            HelpPageRun out{toLatin1(run.text), kMarginX + run.x, run.width, run.style, -1, false};
+            // The layout marks a list item with a "-" one blank in from the
+            // left edge; nothing else starts a line there.
+            out.bullet = line.runs.empty() && run.text == "-" && run.link.empty() && run.x > 0
+                      && run.x == bulletX && source.kind == LineKind::Text;
             if (run.link.empty()) {
                 lastLink_ = -1;
             } else {
@@ -158,6 +174,10 @@ void HelpPage::paint(DeviceContext& dc, Point origin, Rect clip, std::optional<s
             dc.selectFont(&font);
             const int x = origin.x + run.x;
             const int textTop = top + line->ascent - font.metrics().ascent;
+            if (run.bullet) {
+                drawBullet(dc, Point{x, top + line->ascent - fonts.body.metrics().ascent / 3});
+                continue;
+            }
             const bool lit = run.link >= 0 && highlight && *highlight == static_cast<std::size_t>(run.link);
             if (lit) {
                 dc.fillRect(Rect{x - 1, top, x + run.width + 1, top + line->height}, selection);

@@ -27,6 +27,7 @@ struct HelpPageRun {
     int width = 0;
     TextStyle style = TextStyle::Normal;
     int link = -1;     // index into links(), -1 for plain text
+    bool bullet = false;  // a list item's marker, drawn as a round dot
 };
 
 struct HelpPageLine {

@@ -310,13 +310,16 @@ TEST_F(HelpViewerTest, ScrollingMovesThePageAndRepaintsWhatComesIntoView)
     EXPECT_EQ(viewer()->scrollPosition(), held);
 }
 
-TEST_F(HelpViewerTest, PictureOfTheIndex)
+TEST_F(HelpViewerTest, PicturesOfTopicsToLookAt)
 {
     ASSERT_NE(help("Index"), 0);
     device_->key(HelpViewer::find(), VK_TAB);
     play();
-    const std::filesystem::path saved = testsupport::savePicture(*device_->frame(HelpViewer::find()), "helpviewer-index");
-    EXPECT_FALSE(saved.empty());
+    EXPECT_FALSE(testsupport::savePicture(*device_->frame(HelpViewer::find()), "helpviewer-index").empty());
+    ASSERT_NE(help("Keyboard commands"), 0);
+    EXPECT_FALSE(testsupport::savePicture(*device_->frame(HelpViewer::find()), "helpviewer-keyboard").empty());
+    ASSERT_NE(help("", HELP_HELPONHELP), 0);
+    EXPECT_FALSE(testsupport::savePicture(*device_->frame(HelpViewer::find()), "helpviewer-using-help").empty());
 }
 
 }  // namespace
