@@ -2,6 +2,10 @@
 
 // The strip along the top of the help window with its two buttons, Index
 // and Back, drawn by the window itself in the classic light grey 3-D look.
+//
+// Deviation: the classic viewer had more buttons (Contents, Search, History,
+// Browse); ours has Index and Back, because the game's help is one short
+// file that the index reaches in one step.
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Geometry.h"

@@ -9,6 +9,10 @@
 // At most one help window is open: opening help again moves it to the
 // requested topic. The window is not owned by the game's window, so it stays
 // open beside it; the game closes it when it ends (HELP_QUIT).
+//
+// Deviation: the classic help viewer was a program of its own that could
+// outlive a crashed game; ours is a window of the game and ends with it,
+// because the game starts no other program.
 
 #include "platform/gdi/Geometry.h"
 #include "platform/help/HelpFile.h"
