@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdlib>
 
 namespace platform {
 

@@ -31,6 +31,9 @@ int openAt(Window* owner, std::shared_ptr<const HelpFile> file, const HelpTopic&
 
 int winHelp(Window* owner, std::string_view file, unsigned command, std::string_view keyword)
 {
+    if (!WindowSystem::exists()) {
+        return command == HELP_QUIT ? 1 : 0;  // no windows, so nothing to show or close
+    }
     HelpFileCache& cache = HelpFileCache::instance();
     std::string error;
     switch (command) {

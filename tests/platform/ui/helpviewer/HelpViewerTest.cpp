@@ -308,6 +308,18 @@ TEST_F(HelpViewerTest, ScrollingMovesThePageAndRepaintsWhatComesIntoView)
     device_->advance(1000);
     system_->pumpUntilIdle();
     EXPECT_EQ(viewer()->scrollPosition(), held);
+
+    // Dragging the thumb to the bottom and back to the top, past the bar's
+    // ends.
+    device_->key(window, VK_HOME);
+    play();
+    const Point thumb{bar.left + 8, bar.top + HelpScrollBar::kWidth + 4};
+    device_->move(window, thumb).press(window, thumb).move(window, {thumb.x + 40, bar.bottom + 50});
+    play();
+    EXPECT_EQ(viewer()->scrollPosition(), viewer()->scrollMaximum());
+    device_->move(window, {thumb.x, bar.top - 50}).release(window, {thumb.x, bar.top - 50});
+    play();
+    EXPECT_EQ(viewer()->scrollPosition(), 0);
 }
 
 TEST_F(HelpViewerTest, PicturesOfTopicsToLookAt)
