@@ -47,9 +47,16 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
         }
         return std::unique_ptr<SdlDevice>();
     };
-    // A driver named by the user (offscreen, for instance) needs no display.
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+    const bool x11 = isSet("DISPLAY");
+    const bool wayland = isSet("WAYLAND_DISPLAY");
+    const bool chosen = isSet("SDL_VIDEODRIVER");  // offscreen, for instance, needs no display
+    if (!x11 && !wayland && !chosen) {
         return fail("Kovani needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)");
+    }
+    if (!chosen) {
+        // Only the desktop that is named: SDL would otherwise fall back to
+        // an off-screen driver and run a game nobody can see.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     // We draw in software: an accelerated window framebuffer would load the
     // whole GL stack for nothing.
@@ -61,8 +68,18 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kovani");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::string reason = "Kovani cannot open the display: ";
-        reason += SDL_GetError();
+        std::string reason = "Kovani cannot open the display";
+        const char* name = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : nullptr;
+        if (name != nullptr) {
+            reason += " \"" + std::string(name) + "\"";
+        }
+        // SDL's own reason, when it has a readable one.
+        const std::string detail = SDL_GetError();
+        const bool readable = !detail.empty()
+            && std::all_of(detail.begin(), detail.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        if (readable) {
+            reason += ": " + detail;
+        }
         return fail(std::move(reason));
     }
     return std::make_unique<SdlDevice>(Key{});
