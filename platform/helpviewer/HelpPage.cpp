@@ -93,6 +93,7 @@ void HelpPage::appendLines(const std::vector<LayoutLine>& laid, bool title)
         line.top = height_;
         if (source.kind == LineKind::Gap) {
             line.height = fonts.body.metrics().height / 2;
+            lastLink_ = -1;
         } else {
             int descent = 0;
             for (const LayoutRun& run : source.runs) {
@@ -117,9 +118,11 @@ void HelpPage::appendLines(const std::vector<LayoutLine>& laid, bool title)
             if (run.link.empty()) {
                 lastLink_ = -1;
             } else {
-                // A run that follows a run of the same link is that link
-                // wrapped onto the next line: one link, two areas.
-                if (lastLink_ < 0 || links_[static_cast<std::size_t>(lastLink_)].target != run.link) {
+                // A line that starts with the link the line before ended
+                // with holds that link wrapped: one link, two areas.
+                const bool wrapped = line.runs.empty() && lastLink_ >= 0
+                                  && links_[static_cast<std::size_t>(lastLink_)].target == run.link;
+                if (!wrapped) {
                     links_.push_back(HelpPageLink{run.link, {}});
                     lastLink_ = static_cast<int>(links_.size()) - 1;
                 }

@@ -22,6 +22,8 @@ constexpr std::string_view kFile =
     "\n"
     "* [[b]]\n"
     "\n"
+    "[[b|Term]] :: [[b|Description]]\n"
+    "\n"
     "@topic b\n"
     "@title Second\n"
     "Text.\n";
@@ -40,7 +42,8 @@ TEST(HelpPageTest, WrappedLinkIsOneLinkWithAnAreaPerLine)
     HelpPage page;
     page.layout(file.topics().front(), 200);
 
-    ASSERT_EQ(page.links().size(), 2u);
+    // A term and its description leading to the same topic stay two links.
+    ASSERT_EQ(page.links().size(), 4u);
     const HelpPageLink& wrapped = page.links()[0];
     EXPECT_EQ(wrapped.target, "b");
     ASSERT_GE(wrapped.areas.size(), 2u);
@@ -50,6 +53,9 @@ TEST(HelpPageTest, WrappedLinkIsOneLinkWithAnAreaPerLine)
     }
     const Rect bullet = page.links()[1].areas.front();
     EXPECT_EQ(page.linkAt({bullet.left + 1, bullet.top + 1}), 1u);
+    EXPECT_EQ(page.links()[1].areas.size(), 1u);
+    EXPECT_EQ(page.links()[2].areas.size(), 1u);
+    EXPECT_EQ(page.links()[3].areas.size(), 1u);
     EXPECT_EQ(page.linkAt({1, 1}), std::nullopt);
 
     // The title comes first, in the larger font; the page ends below the
