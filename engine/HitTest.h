@@ -1,0 +1,17 @@
+#pragma once
+
+// Locating a press and a release on the board.
+
+#include "engine/GameState.h"
+
+namespace kovani {
+
+inline constexpr int hitStock = 801;
+inline constexpr int hitFoundationRow = 802;
+inline constexpr int hitColumn = 803;
+
+// The place of a press: hitColumn (setting sourceColumn), hitStock,
+// hitFoundationRow (setting sourceColumn to the place 0..9), or 0.
+int hitTestPress(GameState& state, int x, int y);
+
+}  // namespace kovani

@@ -1,0 +1,112 @@
+#include "resources/script/GameResources.h"
+
+#include "engine/GameHost.h"
+#include "platform/dialogs/DialogTemplates.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Device.h"
+
+namespace resources {
+
+using platform::MenuItemTemplate;
+namespace command = kovani::command;
+
+std::vector<MenuItemTemplate> kovaniMenu()
+{
+    return {
+        MenuItemTemplate::popup("&Game",
+                                {
+                                    MenuItemTemplate::command("&Deal\tF2", command::Deal),
+                                    MenuItemTemplate::separator(),
+                                    MenuItemTemplate::command("&Restore...", command::Restore),
+                                    MenuItemTemplate::command("&Save...", command::Save),
+                                    MenuItemTemplate::separator(),
+                                    MenuItemTemplate::command("&Undo\tBksp", command::Undo),
+                                    MenuItemTemplate::command("&Pause\tF3", command::Pause),
+                                    MenuItemTemplate::command("&High Scores...", command::HighScores),
+                                    MenuItemTemplate::separator(),
+                                    MenuItemTemplate::command("&Exit\tAlt+X", command::Exit),
+                                }),
+        MenuItemTemplate::popup("&Other",
+                                {
+                                    MenuItemTemplate::command("&Deck...", command::Deck),
+                                    MenuItemTemplate::command("&Preference...", command::Preference),
+                                    MenuItemTemplate::command("&Remove\tF10", command::Remove),
+                                }),
+        MenuItemTemplate::popup("&Help",
+                                {
+                                    MenuItemTemplate::command("&Index\tF1", command::HelpIndex),
+                                    MenuItemTemplate::command("&How to play", command::HelpHowToPlay),
+                                    MenuItemTemplate::command("&Commands", command::HelpCommands),
+                                    MenuItemTemplate::command("&Using help", command::HelpUsingHelp),
+                                    MenuItemTemplate::separator(),
+                                    MenuItemTemplate::command("&About Kovani...", command::About),
+                                }),
+    };
+}
+
+platform::AcceleratorTable kovaniAccelerators()
+{
+    using platform::modifier::Alt;
+    return {
+        {platform::VK_F1, 0, command::HelpIndex},
+        {platform::VK_F2, 0, command::Deal},
+        {platform::VK_F3, 0, command::Pause},
+        {platform::VK_BACK, 0, command::Undo},
+        {'X', Alt, command::Exit},
+        {platform::VK_F10, 0, command::Remove},
+    };
+}
+
+const platform::StringTable& kovaniStrings()
+{
+    static const platform::StringTable strings{
+        {command::Deal, "Deal a new game"},
+        {command::Undo, "Undo last movement"},
+        {command::HighScores, "Display the high scores"},
+        {command::Exit, "Exit the game"},
+        {command::Restore, "Restore a saved game"},
+        {command::Save, "Save a game"},
+        {command::Pause, "Pause or resume the game"},
+        {command::Deck, "Choose a new deck design"},
+        {command::Preference, "Change default settings"},
+        {command::Remove, "Remove a completed card set"},
+        {command::HelpIndex, "Display online help topics"},
+        {command::HelpHowToPlay, "Details on how to play the game"},
+        {command::HelpCommands, "Display keyboard commands"},
+        {command::HelpUsingHelp, "Help on using the Help system"},
+        {command::About, "Display version information"},
+    };
+    return strings;
+}
+
+void registerDialogTemplates()
+{
+    using platform::DialogItemTemplate;
+    using namespace platform;
+
+    constexpr std::uint32_t child = WS_CHILD | WS_VISIBLE;
+    constexpr std::uint32_t dialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+    DialogTemplate about;
+    about.name = "ABOUT";
+    about.x = 48;
+    about.y = 30;
+    about.cx = 166;
+    about.cy = 150;
+    about.style = dialogStyle;
+    about.caption = "About Kovani";
+    about.items = {
+        {"STATIC", "KOVANI", -1, 76, 5, 16, 16, child | SS_ICON},
+        {"STATIC", "KOVANI  v1.10", -1, 12, 24, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "A patience game for two decks", -1, 12, 40, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "and one player.", -1, 12, 50, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "Build the runs, clear the board", -1, 12, 66, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "and enter the Hall of Fame.", -1, 12, 76, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "Made for today's desktop", -1, 12, 94, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"STATIC", "by the Kovani developers.", -1, 12, 104, 142, 8, child | SS_CENTER | WS_GROUP},
+        {"BUTTON", "Ok", 101, 66, 131, 34, 14, child | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    };
+    DialogTemplates::instance().add(std::move(about));
+}
+
+}  // namespace resources

@@ -1,0 +1,21 @@
+#pragma once
+
+// The game's resource script: the menu "KOVANI", the accelerator table
+// "KOVACC", the string table of menu hints and the dialog templates.
+
+#include "platform/menus/AcceleratorTable.h"
+#include "platform/menus/MenuItemTemplate.h"
+#include "platform/ui/StringTable.h"
+
+#include <vector>
+
+namespace resources {
+
+[[nodiscard]] std::vector<platform::MenuItemTemplate> kovaniMenu();
+[[nodiscard]] platform::AcceleratorTable kovaniAccelerators();
+[[nodiscard]] const platform::StringTable& kovaniStrings();
+
+// Adds the game's dialog templates to the process's registry.
+void registerDialogTemplates();
+
+}  // namespace resources

@@ -1,0 +1,429 @@
+#include "shell/Shell.h"
+
+#include "display/Board.h"
+#include "engine/HitTest.h"
+#include "engine/NewGame.h"
+#include "engine/Stock.h"
+#include "platform/controls/StandardControls.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/helpviewer/WinHelp.h"
+#include "platform/menus/MenuFunctions.h"
+#include "platform/menus/MenuSystem.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowSystem.h"
+#include "resources/script/GameResources.h"
+#include "shell/MessageServices.h"
+#include "shell/SettingsStore.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace kovani {
+
+using namespace platform;
+
+std::int64_t SystemClock::secondsNow() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock& clock,
+             std::filesystem::path helpFile)
+    : system_(system), clock_(clock), helpFile_(std::move(helpFile)), images_(resources)
+{
+    installMenus(system_);
+    registerStandardControls(system_);
+    resources::registerDialogTemplates();
+}
+
+Shell::~Shell()
+{
+    // The window's procedure refers to this shell: the window goes first.
+    if (system_.isWindow(mainWindow_)) {
+        system_.destroyWindow(mainWindow_);
+    }
+}
+
+bool Shell::start(std::string_view commandLine, int showState)
+{
+    accelerators_ = resources::kovaniAccelerators();
+    // The command line names a saved game; the path buffer holds 127
+    // characters and a terminator.
+    state_.gameFilePath = {};
+    std::copy_n(commandLine.begin(), std::min<std::size_t>(commandLine.size(), state_.gameFilePath.size() - 1),
+                state_.gameFilePath.begin());
+
+    WindowClass windowClass;
+    windowClass.name = std::string(kClassName);
+    windowClass.style = CS_BYTEALIGNWINDOW | CS_DBLCLKS;
+    windowClass.cursor = CursorShape::Arrow;
+    windowClass.proc = [this](Window* window, unsigned message, WParam wParam, LParam lParam) {
+        return mainWindowProc(window, message, wParam, lParam);
+    };
+    if (!system_.registerClass(std::move(windowClass))) {
+        return false;
+    }
+    CreateParams params;
+    params.className = kClassName;
+    params.text = "Kovani";
+    params.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    params.width = kWindowWidth;
+    params.height = kWindowHeight;
+    params.menu = createMenu(resources::kovaniMenu());
+    if (system_.createWindow(params) == nullptr) {
+        return false;
+    }
+    system_.showWindow(mainWindow_, showState);
+    system_.updateWindow(mainWindow_);
+    return true;
+}
+
+int Shell::messageLoop()
+{
+    Msg msg;
+    while (system_.getMessage(msg)) {
+        if (!translateAccelerator(mainWindow_, accelerators_, msg)) {
+            system_.translateMessage(msg);
+            system_.dispatchMessage(msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+bool Shell::handlePendingMessages()
+{
+    Msg msg;
+    while (system_.peekMessage(msg)) {
+        if (msg.message == WM_QUIT) {
+            return false;
+        }
+        if (!translateAccelerator(mainWindow_, accelerators_, msg)) {
+            system_.translateMessage(msg);
+            system_.dispatchMessage(msg);
+        }
+    }
+    return true;
+}
+
+// --- The window procedure --------------------------------------------------
+
+LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return onCreate(window);
+    case WM_DESTROY:
+        onDestroy();
+        return 0;
+    case WM_SIZE:
+        onSize();
+        return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        onEraseBackground(*reinterpret_cast<DeviceContext*>(wParam));
+        return 1;
+    case WM_TIMER:
+        onTimer();
+        return 0;
+    case WM_MENUSELECT:
+        onMenuSelect(wParam, lParam);
+        return 0;
+    case WM_COMMAND:
+        onCommand(wParam, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(wParam, lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        onButtonDown();
+        return 0;
+    case WM_LBUTTONUP:
+        onButtonUp();
+        return 0;
+    case WM_KEYDOWN:
+        return 0;
+    case WM_KEYUP:
+        onKeyUp(wParam);
+        return 0;
+    default:
+        return system_.defWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LResult Shell::onCreate(Window* window)
+{
+    mainWindow_ = window;
+
+    CreateParams status;
+    status.className = "STATIC";
+    status.style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    status.parent = window;
+    status.x = 0;
+    status.y = 580;
+    status.width = kWindowWidth;
+    status.height = 22;
+    statusWindow_ = system_.createWindow(status);
+
+    images_.loadFaceImages();
+    readSettings(settings_, state_, random_, clock_);
+
+    kovani::setMenuItemEnabled(window, command::Undo, 0);
+    kovani::setMenuItemEnabled(window, command::Remove, 0);
+    kovani::setMenuItemEnabled(window, command::Save, 0);
+    kovani::setMenuItemEnabled(window, command::Pause, 0);
+
+    system_.setTimer(window, kTimerId, kTimerPeriodMs);
+
+    if (settings_.AutoDeal != 0) {
+        shuffleDeck(state_, random_, clock_);
+        dealOpening(state_, settings_.backId());
+        state_.gameRunning = 1;
+        setPauseAndSaveForNewGame();
+    }
+    return 0;
+}
+
+void Shell::setPauseAndSaveForNewGame()
+{
+    kovani::setMenuItemEnabled(mainWindow_, command::Pause, settings_.TimedGame != 0 ? 1 : 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Save, 1);
+}
+
+void Shell::onDestroy()
+{
+    // Closing from the desktop releases what the Exit command releases.
+    if (!released_) {
+        images_.freeFaceImages();
+        system_.killTimer(mainWindow_, kTimerId);
+        released_ = true;
+    }
+    closeHelp();
+    system_.postQuitMessage(0);
+}
+
+void Shell::onSize()
+{
+    clientRect_ = mainWindow_->clientRect();
+    statusRect_ = {-1, clientRect_.bottom - 21, clientRect_.right + 2, clientRect_.bottom + 2};
+    system_.moveWindow(statusWindow_, -1, clientRect_.bottom - 21, clientRect_.right + 2, 22, true);
+}
+
+void Shell::onPaint()
+{
+    PaintDC paint(system_, *mainWindow_);
+    if (settings_.StatusBar != 0) {
+        if (!statusWindow_->visible()) {
+            system_.showWindow(statusWindow_, SW_SHOW);
+        }
+        system_.invalidateRect(statusWindow_, nullptr, true);
+        system_.updateWindow(statusWindow_);
+    } else if (statusWindow_->visible()) {
+        system_.showWindow(statusWindow_, SW_HIDE);
+    }
+    StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    if (state_.paused == 0) {
+        paintBoard(mainWindow_, paint.dc(), state_, settings_, images_);
+    }
+}
+
+void Shell::onEraseBackground(DeviceContext& dc)
+{
+    clientRect_ = mainWindow_->clientRect();
+    fillBackground(dc, clientRect_, settings_);
+}
+
+void Shell::onTimer()
+{
+    // The clock and the move penalty, the status line, then the stock's
+    // animation.
+    StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    if (state_.paused == 0) {
+        animateBack(mainWindow_, state_, settings_, images_);
+    }
+}
+
+void Shell::onMenuSelect(WParam wParam, LParam lParam)
+{
+    state_.animationHold = 1;
+    if (settings_.StatusBar != 0) {
+        statusLine_.showMenuHint(statusWindow_, static_cast<int>(wParam), resources::kovaniStrings());
+    }
+    if (loWord(lParam) == 0xFFFF && hiWord(lParam) == 0) {
+        state_.animationHold = 0;
+    }
+}
+
+// --- Mouse and keyboard ---------------------------------------------------------
+
+void Shell::onMouseMove(WParam wParam, LParam lParam)
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    state_.lastPointer = state_.pointer;
+    state_.pointer = {static_cast<std::int16_t>(xOf(lParam)), static_cast<std::int16_t>(yOf(lParam))};
+    if (wParam == MK_LBUTTON || wParam == (MK_LBUTTON | MK_RBUTTON)) {
+        state_.carrying = 1;
+    }
+}
+
+void Shell::onButtonDown()
+{
+    if (state_.paused != 0 || state_.carrying != 0) {
+        return;
+    }
+    system_.setCapture(mainWindow_);
+    state_.spriteShown = 0;
+    state_.animationHold = 1;
+    if (hitTestPress(state_, state_.pointer.x, state_.pointer.y) == hitStock) {
+        state_.dragCard = 0;
+        dealFromStock(state_, settings_, *this);
+    } else {
+        state_.dragCard = 0;
+    }
+}
+
+void Shell::onButtonUp()
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    state_.carrying = 0;
+    system_.releaseCapture();
+    state_.animationHold = 0;
+}
+
+void Shell::onKeyUp(WParam key)
+{
+    if (state_.paused == 0 && key == VK_SPACE) {
+        dealFromStock(state_, settings_, *this);
+    }
+}
+
+// --- Commands ---------------------------------------------------------------
+
+void Shell::onCommand(WParam wParam, LParam lParam)
+{
+    if (lParam != 0) {
+        return;
+    }
+    switch (static_cast<int>(wParam)) {
+    case command::Deal:
+        deal();
+        break;
+    case command::Exit:
+        exitGame();
+        break;
+    case command::HelpIndex:
+        openHelp("Index");
+        break;
+    case command::HelpHowToPlay:
+        openHelp("How to play Kovani");
+        break;
+    case command::HelpCommands:
+        openHelp("Keyboard commands");
+        break;
+    case command::HelpUsingHelp:
+        usingHelp();
+        break;
+    case command::About:
+        showAboutBox();
+        break;
+    default:
+        break;
+    }
+}
+
+void Shell::deal()
+{
+    clearGame(state_);
+    shuffleDeck(state_, random_, clock_);
+    resetGame(state_, random_, clock_);
+    kovani::setMenuItemEnabled(mainWindow_, command::Undo, 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Remove, 0);
+    system_.setWindowText(mainWindow_, "Kovani");
+    dealOpening(state_, settings_.backId());
+    repaintAll(mainWindow_);
+    system_.updateWindow(statusWindow_);
+    state_.gameRunning = 1;
+    setPauseAndSaveForNewGame();
+}
+
+void Shell::exitGame()
+{
+    images_.freeFaceImages();
+    system_.killTimer(mainWindow_, kTimerId);
+    released_ = true;
+    closeHelp();
+    system_.destroyWindow(mainWindow_);
+}
+
+void Shell::closeHelp()
+{
+    if (helpOpen_ != 0) {
+        winHelp(mainWindow_, "", HELP_QUIT, "");
+        helpOpen_ = 0;
+    }
+}
+
+void Shell::openHelp(std::string_view keyword)
+{
+    helpOpen_ = winHelp(mainWindow_, helpFile_.string(), HELP_KEY, keyword);
+}
+
+void Shell::usingHelp() { helpOpen_ = winHelp(mainWindow_, "", HELP_HELPONHELP, ""); }
+
+int Shell::showAboutBox()
+{
+    return runDialog(mainWindow_, "ABOUT", [](Window* dialog, unsigned message, WParam wParam, LParam) -> LResult {
+        switch (message) {
+        case WM_INITDIALOG:
+            return 1;
+        case WM_COMMAND:
+            if (wParam == 101) {
+                endDialog(dialog, 1);
+                return 1;
+            }
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                endDialog(dialog, 0);
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    });
+}
+
+// --- The services the rules call upward --------------------------------------
+
+void Shell::drawCardNow(std::uint16_t face, int x, int y)
+{
+    if (isFaceDown(face)) {
+        images_.drawBitmapToWindow(mainWindow_, x, y, face);
+    } else {
+        images_.drawCardToWindow(mainWindow_, x, y, face);
+    }
+}
+
+void Shell::drawBitmapNow(int bitmapId, int x, int y) { images_.drawBitmapToWindow(mainWindow_, x, y, bitmapId); }
+
+void Shell::setMenuItemEnabled(int commandId, bool enabled)
+{
+    kovani::setMenuItemEnabled(mainWindow_, commandId, enabled ? 1 : 0);
+}
+
+MessageAnswer Shell::showMessage(Message message, MessageIcon icon, MessageButtons buttons, bool beep)
+{
+    unsigned styles = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+    switch (icon) {
+    case MessageIcon::Exclamation: styles |= MB_ICONEXCLAMATION; break;
+    case MessageIcon::Stop: styles |= MB_ICONSTOP; break;
+    case MessageIcon::Question: styles |= MB_ICONQUESTION; break;
+    }
+    const int answer = kovani::showMessage(mainWindow_, beep ? 1 : 0, static_cast<int>(message), styles);
+    return answer == IDYES ? MessageAnswer::Yes : answer == IDNO ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+}  // namespace kovani

@@ -1,0 +1,114 @@
+#pragma once
+
+// The application: the main window and its procedure, the commands, and the
+// services the rules call upward. One Shell runs per process, over the
+// window system of the screen or of the tests.
+
+#include "display/CardImages.h"
+#include "display/StatusLine.h"
+#include "engine/GameHost.h"
+#include "engine/GameState.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/menus/AcceleratorTable.h"
+#include "platform/ui/Messages.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class DeviceContext;
+class ResourceModule;
+class Window;
+class WindowSystem;
+}  // namespace platform
+
+namespace kovani {
+
+// The time of day from the system clock.
+class SystemClock : public Clock {
+public:
+    [[nodiscard]] std::int64_t secondsNow() const override;
+};
+
+class Shell : public GameHost {
+public:
+    static constexpr std::string_view kClassName = "Kovani";
+    static constexpr unsigned kTimerId = 555;
+    static constexpr unsigned kTimerPeriodMs = 500;
+    static constexpr int kWindowWidth = 675;
+    static constexpr int kWindowHeight = 600;
+
+    Shell(platform::WindowSystem& system, const platform::ResourceModule& resources, const Clock& clock,
+          std::filesystem::path helpFile);
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+    ~Shell() override;
+
+    // The entry point up to the message loop: registers the class, creates
+    // and shows the main window. False when that failed.
+    bool start(std::string_view commandLine, int showState);
+    // The message loop; returns the exit code of WM_QUIT.
+    int messageLoop();
+    // Handles every message that is ready, as the loop would, and returns
+    // (tests). False once WM_QUIT has come.
+    bool handlePendingMessages();
+
+    [[nodiscard]] platform::Window* mainWindow() const { return mainWindow_; }
+    [[nodiscard]] platform::Window* statusWindow() const { return statusWindow_; }
+    [[nodiscard]] GameState& state() { return state_; }
+    [[nodiscard]] Settings& settings() { return settings_; }
+    [[nodiscard]] CardImages& images() { return images_; }
+    [[nodiscard]] int helpOpen() const { return helpOpen_; }
+    [[nodiscard]] platform::Rect statusRect() const { return statusRect_; }
+
+    // GameHost.
+    void drawCardNow(std::uint16_t face, int x, int y) override;
+    void drawBitmapNow(int bitmapId, int x, int y) override;
+    void setMenuItemEnabled(int commandId, bool enabled) override;
+    MessageAnswer showMessage(Message message, MessageIcon icon, MessageButtons buttons, bool beep) override;
+
+private:
+    platform::LResult mainWindowProc(platform::Window* window, unsigned message, platform::WParam wParam,
+                                     platform::LParam lParam);
+    platform::LResult onCreate(platform::Window* window);
+    void onDestroy();
+    void onSize();
+    void onPaint();
+    void onEraseBackground(platform::DeviceContext& dc);
+    void onTimer();
+    void onMenuSelect(platform::WParam wParam, platform::LParam lParam);
+    void onCommand(platform::WParam wParam, platform::LParam lParam);
+    void onMouseMove(platform::WParam wParam, platform::LParam lParam);
+    void onButtonDown();
+    void onButtonUp();
+    void onKeyUp(platform::WParam key);
+
+    void deal();
+    void exitGame();
+    void closeHelp();
+    void openHelp(std::string_view keyword);
+    void usingHelp();
+    int showAboutBox();
+    void setPauseAndSaveForNewGame();
+
+    platform::WindowSystem& system_;
+    const Clock& clock_;
+    std::filesystem::path helpFile_;
+    CardImages images_;
+    StatusLine statusLine_;
+    GameState state_;
+    Settings settings_;
+    Random random_;
+    platform::AcceleratorTable accelerators_;
+    platform::Window* mainWindow_ = nullptr;
+    platform::Window* statusWindow_ = nullptr;
+    platform::Rect clientRect_{};
+    platform::Rect statusRect_{};
+    int helpOpen_ = 0;
+    bool released_ = false;
+};
+
+}  // namespace kovani

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need, when
+# any is missing, then configures the build folder given as $1 with the rest
+# of the arguments passed to CMake.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config python3
+  libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev
+  xvfb xdotool imagemagick x11-apps libx11-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$#" -gt 0 ]; then
+  build="$1"; shift
+  cmake -S "$(dirname "$0")/.." -B "$build" "$@"
+fi
