@@ -14,4 +14,4 @@ tools/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_SANITIZE=ON -DKOVANI
 cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 
-tools/ci/window-check.sh build/bin/kovani
+WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani

@@ -100,13 +100,13 @@ void SdlDevice::acceptRaiseRequests(SingleInstance& instance)
     if (raiseEvent_ == static_cast<Uint32>(-1)) {
         return;
     }
-    // SDL_PushEvent may be called from any thread; after SDL has ended it
-    // fails harmlessly.
-    instance.listen([type = raiseEvent_] {
-        SDL_Event event{};
-        event.type = type;
-        SDL_PushEvent(&event);
-    });
+    // The listener thread only raises a flag, which the main thread reads
+    // at least every kRaiseCheckMs while it waits. Pushing an SDL event
+    // from that thread would make SDL wake the main thread by sending an X
+    // event to a window, which fails with BadWindow (and ends the program)
+    // when that window is being destroyed at the same moment.
+    listening_ = true;
+    instance.listen([flag = raiseRequested_] { flag->store(true); });
 }
 
 void SdlDevice::setWindowIcon(Window& window, const Bitmap& icon)
@@ -144,20 +144,26 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
     if (!pendingText_.empty()) {
         return;
     }
-    if (!deadlineMs) {
+    std::uint64_t wait = listening_ ? kRaiseCheckMs : INT_MAX;
+    if (deadlineMs) {
+        const std::uint64_t now = nowMs();
+        if (*deadlineMs <= now) {
+            return;
+        }
+        wait = std::min(wait, *deadlineMs - now);
+    }
+    if (wait >= INT_MAX) {
         SDL_WaitEvent(nullptr);
-        return;
+    } else {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     }
-    const std::uint64_t now = nowMs();
-    if (*deadlineMs <= now) {
-        return;
-    }
-    const std::uint64_t wait = std::min<std::uint64_t>(*deadlineMs - now, INT_MAX);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
 }
 
 std::optional<InputEvent> SdlDevice::pollInput()
 {
+    if (raiseRequested_->exchange(false)) {
+        raiseAll();
+    }
     if (auto text = translateText()) {
         return text;
     }

@@ -13,6 +13,7 @@
 #include <SDL_mouse.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,9 @@ private:
     std::string pendingText_;
     Window* pendingTextWindow_ = nullptr;
     Uint32 raiseEvent_ = 0;
+    static constexpr std::uint64_t kRaiseCheckMs = 250;
+    std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
+    bool listening_ = false;
 };
 
 // The device for the real screen, or null with the reason in `error`.
