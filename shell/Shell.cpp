@@ -236,7 +236,9 @@ void Shell::onTimer()
     // The clock and the move penalty, the status line, then the stock's
     // animation.
     StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
-    if (state_.paused == 0) {
+    if (state_.paused == 1) {
+        pauseScreen_.drawPauseScreen(mainWindow_, settings_);
+    } else {
         animateBack(mainWindow_, state_, settings_, images_);
     }
 }
@@ -313,6 +315,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::Exit:
         exitGame();
         break;
+    case command::Pause:
+        togglePause(true);
+        break;
     case command::HelpIndex:
         openHelp("Index");
         break;
@@ -335,6 +340,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
 
 void Shell::deal()
 {
+    if (state_.paused != 0) {
+        togglePause(false);
+    }
     clearGame(state_);
     shuffleDeck(state_, random_, clock_);
     resetGame(state_, random_, clock_);
@@ -346,6 +354,32 @@ void Shell::deal()
     system_.updateWindow(statusWindow_);
     state_.gameRunning = 1;
     setPauseAndSaveForNewGame();
+}
+
+int Shell::togglePause(bool repaint)
+{
+    state_.paused = static_cast<std::uint16_t>(1 - state_.paused);
+    if (state_.paused == 1) {
+        state_.gameRunning = 0;
+        // The caption is kept, cut to 29 characters, to come back on resume.
+        state_.windowTitle = {};
+        const std::string& caption = mainWindow_->text();
+        std::copy_n(caption.begin(), std::min<std::size_t>(caption.size(), state_.windowTitle.size() - 1),
+                    state_.windowTitle.begin());
+        system_.setWindowText(mainWindow_, "Kovani (Paused...)");
+        (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
+                         "Resu&me\tF3");
+    } else {
+        state_.gameRunning = 1;
+        system_.setWindowText(mainWindow_, state_.windowTitle.data());
+        (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
+                         "&Pause\tF3");
+    }
+    if (repaint) {
+        system_.invalidateRect(mainWindow_, nullptr, true);
+        system_.updateWindow(mainWindow_);
+    }
+    return 1;
 }
 
 void Shell::exitGame()

@@ -5,6 +5,7 @@
 // window system of the screen or of the tests.
 
 #include "display/CardImages.h"
+#include "display/PauseScreen.h"
 #include "display/StatusLine.h"
 #include "engine/GameHost.h"
 #include "engine/GameState.h"
@@ -87,6 +88,8 @@ private:
     void onKeyUp(platform::WParam key);
 
     void deal();
+    // Pauses a running game or resumes a paused one; returns 1.
+    int togglePause(bool repaint);
     void exitGame();
     void closeHelp();
     void openHelp(std::string_view keyword);
@@ -99,6 +102,7 @@ private:
     std::filesystem::path helpFile_;
     CardImages images_;
     StatusLine statusLine_;
+    PauseScreen pauseScreen_;
     GameState state_;
     Settings settings_;
     Random random_;

@@ -4,6 +4,33 @@
 
 namespace platform {
 
+namespace {
+
+InputEvent makeEvent(InputEvent::Kind kind, Window* window)
+{
+    InputEvent e;
+    e.kind = kind;
+    e.window = window;
+    return e;
+}
+
+InputEvent keyEvent(InputEvent::Kind kind, Window* window, unsigned vk, unsigned modifiers)
+{
+    InputEvent e = makeEvent(kind, window);
+    e.key = vk;
+    e.modifiers = modifiers;
+    return e;
+}
+
+InputEvent mouseEvent(InputEvent::Kind kind, Window* window, Point position)
+{
+    InputEvent e = makeEvent(kind, window);
+    e.position = position;
+    return e;
+}
+
+}  // namespace
+
 HeadlessDevice& HeadlessDevice::push(InputEvent event)
 {
     script_.push_back({event, 0, {}});
@@ -12,23 +39,14 @@ HeadlessDevice& HeadlessDevice::push(InputEvent event)
 
 HeadlessDevice& HeadlessDevice::keyDown(Window* window, unsigned vk, unsigned modifiers, bool repeat)
 {
-    InputEvent e;
-    e.kind = InputEvent::Kind::KeyDown;
-    e.window = window;
-    e.key = vk;
-    e.modifiers = modifiers;
+    InputEvent e = keyEvent(InputEvent::Kind::KeyDown, window, vk, modifiers);
     e.repeat = repeat;
     return push(e);
 }
 
 HeadlessDevice& HeadlessDevice::keyUp(Window* window, unsigned vk, unsigned modifiers)
 {
-    InputEvent e;
-    e.kind = InputEvent::Kind::KeyUp;
-    e.window = window;
-    e.key = vk;
-    e.modifiers = modifiers;
-    return push(e);
+    return push(keyEvent(InputEvent::Kind::KeyUp, window, vk, modifiers));
 }
 
 HeadlessDevice& HeadlessDevice::key(Window* window, unsigned vk, unsigned modifiers)
@@ -40,9 +58,7 @@ HeadlessDevice& HeadlessDevice::key(Window* window, unsigned vk, unsigned modifi
 HeadlessDevice& HeadlessDevice::type(Window* window, std::string_view text)
 {
     for (char c : text) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Text;
-        e.window = window;
+        InputEvent e = makeEvent(InputEvent::Kind::Text, window);
         e.text = c;
         push(e);
     }
@@ -51,30 +67,21 @@ HeadlessDevice& HeadlessDevice::type(Window* window, std::string_view text)
 
 HeadlessDevice& HeadlessDevice::move(Window* window, Point position, unsigned modifiers)
 {
-    InputEvent e;
-    e.kind = InputEvent::Kind::MouseMove;
-    e.window = window;
-    e.position = position;
+    InputEvent e = mouseEvent(InputEvent::Kind::MouseMove, window, position);
     e.modifiers = modifiers;
     return push(e);
 }
 
 HeadlessDevice& HeadlessDevice::press(Window* window, Point position, int button)
 {
-    InputEvent e;
-    e.kind = InputEvent::Kind::ButtonDown;
-    e.window = window;
-    e.position = position;
+    InputEvent e = mouseEvent(InputEvent::Kind::ButtonDown, window, position);
     e.button = button;
     return push(e);
 }
 
 HeadlessDevice& HeadlessDevice::release(Window* window, Point position, int button)
 {
-    InputEvent e;
-    e.kind = InputEvent::Kind::ButtonUp;
-    e.window = window;
-    e.position = position;
+    InputEvent e = mouseEvent(InputEvent::Kind::ButtonUp, window, position);
     e.button = button;
     return push(e);
 }
@@ -86,13 +93,7 @@ HeadlessDevice& HeadlessDevice::click(Window* window, Point position)
     return release(window, position);
 }
 
-HeadlessDevice& HeadlessDevice::close(Window* window)
-{
-    InputEvent e;
-    e.kind = InputEvent::Kind::Close;
-    e.window = window;
-    return push(e);
-}
+HeadlessDevice& HeadlessDevice::close(Window* window) { return push(makeEvent(InputEvent::Kind::Close, window)); }
 
 HeadlessDevice& HeadlessDevice::wait(std::uint64_t ms)
 {

@@ -213,6 +213,62 @@ TEST_F(ShellTest, ClosingFromTheDesktopReleasesWhatExitReleases)
     EXPECT_FALSE(shell->images().facesLoaded());
 }
 
+TEST_F(ShellTest, PauseHidesTheBoardBlinksAndResumes)
+{
+    startWith("");
+    const Pixel green = pixelRgb(0, 128, 0);
+    auto boardPixel = [this](int x, int y) { return main->surface().pixel(x, main->clientArea().top + y); };
+    const Pixel cardPixel = boardPixel(15 + 28, 85 + 50);
+    ASSERT_NE(cardPixel, green);
+
+    device->key(main, VK_F3);
+    run();
+    EXPECT_EQ(shell->state().paused, 1);
+    EXPECT_EQ(shell->state().gameRunning, 0);
+    EXPECT_EQ(main->text(), "Kovani (Paused...)");
+    EXPECT_EQ(menuItemText(getMenu(main), command::Pause), "Resu&me\tF3");
+    EXPECT_EQ(boardPixel(15 + 28, 85 + 50), green) << "the board is hidden";
+
+    // The word shows on one tick and is blanked on the next; the middle
+    // third of the client area holds it.
+    const int clientHeight = main->clientRect().height();
+    const Rect band{0, clientHeight / 3, 675, clientHeight - clientHeight / 3};
+    auto inkInBand = [&] {
+        int ink = 0;
+        for (int y = band.top; y < band.bottom; ++y) {
+            for (int x = 0; x < 675; x += 2) {
+                ink += boardPixel(x, y) != green ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    device->wait(500);
+    run();
+    EXPECT_GT(inkInBand(), 100);
+    device->wait(500);
+    run();
+    EXPECT_EQ(inkInBand(), 0);
+
+    device->key(main, VK_F3);
+    run();
+    EXPECT_EQ(shell->state().paused, 0);
+    EXPECT_EQ(shell->state().gameRunning, 1);
+    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(menuItemText(getMenu(main), command::Pause), "&Pause\tF3");
+    EXPECT_EQ(boardPixel(15 + 28, 85 + 50), cardPixel);
+}
+
+TEST_F(ShellTest, DealWhilePausedResumesAndDealsANewGame)
+{
+    startWith("");
+    device->key(main, VK_F3).key(main, VK_F2);
+    run();
+    EXPECT_EQ(shell->state().paused, 0);
+    EXPECT_EQ(shell->state().gameRunning, 1);
+    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(shell->state().dealtCount, 30);
+}
+
 TEST_F(ShellTest, MenuHintsShowInTheStatusStripAndHoldTheAnimation)
 {
     startWith("");

@@ -1,0 +1,28 @@
+#pragma once
+
+// The pause screen: while the game is paused the board is hidden and the
+// word "Paused..." blinks across the middle third of the window, shown on
+// one timer tick and blanked on the next.
+
+#include "engine/Settings.h"
+
+#include <cstdint>
+
+namespace platform {
+class Window;
+}
+
+namespace kovani {
+
+class PauseScreen {
+public:
+    // One tick of the blink. The phase runs on from one pause to the next.
+    void drawPauseScreen(platform::Window* mainWindow, const Settings& settings);
+
+    [[nodiscard]] std::uint16_t pauseBlink() const { return pauseBlink_; }
+
+private:
+    std::uint16_t pauseBlink_ = 0;
+};
+
+}  // namespace kovani
