@@ -66,11 +66,13 @@ protected:
         return out;
     }
 
+    // Declared before the system: the windows still open at the end get
+    // WM_DESTROY, which the recorder logs.
+    std::vector<Msg> log;
+    std::function<std::optional<LResult>(Window*, unsigned, WParam, LParam)> extra;
     HeadlessDevice* device = nullptr;
     std::unique_ptr<WindowSystem> system;
     Window* window = nullptr;
-    std::vector<Msg> log;
-    std::function<std::optional<LResult>(Window*, unsigned, WParam, LParam)> extra;
 };
 
 TEST_F(WindowSystemTest, SendMessageRunsTheProcedureBeforeItReturnsEvenWhenNested)
