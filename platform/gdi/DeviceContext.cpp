@@ -117,8 +117,16 @@ Rect DeviceContext::toTarget(Rect logical) const
     return intersect(logical.translated(origin_), clip_);
 }
 
+void DeviceContext::markTouched(Rect target)
+{
+    if (!target.empty()) {
+        touched_ = touched_.empty() ? target : unite(touched_, target);
+    }
+}
+
 void DeviceContext::fillTarget(Rect target, Pixel colour, DrawMode mode)
 {
+    markTouched(target);
     for (int y = target.top; y < target.bottom; ++y) {
         Pixel* row = target_->row(y);
         if (mode == DrawMode::CopyPen) {
@@ -149,6 +157,7 @@ void DeviceContext::bitBlt(int x, int y, int w, int h, const DeviceContext& src,
     }
     // Within one bitmap, walk away from the source so that no source pixel is
     // overwritten before it is read.
+    markTouched(area);
     const bool sameBitmap = target_ == src.target_;
     const bool bottomUp = sameBitmap && delta.y < 0;
     const bool backwards = sameBitmap && delta.y == 0 && delta.x < 0;
@@ -223,6 +232,7 @@ void DeviceContext::setPixel(int x, int y, ColorRef colour)
     const Point p = Point{x, y} + origin_;
     if (target_ != nullptr && clip_.contains(p)) {
         target_->row(p.y)[p.x] = toPixel(colour);
+        markTouched(Rect::ofSize(p.x, p.y, 1, 1));
     }
 }
 

@@ -134,12 +134,18 @@ public:
     [[nodiscard]] Size textExtent(std::string_view text) const;
     [[nodiscard]] TextMetrics textMetrics() const { return font().metrics(); }
 
+    // The part of the target drawn into since the device context was made
+    // or last reset (target coordinates): what a window must show again.
+    [[nodiscard]] Rect touched() const { return touched_; }
+    void resetTouched() { touched_ = {}; }
+
 private:
     DeviceContext() = default;
 
     // Logical rectangle -> target rectangle cut to the clip.
     [[nodiscard]] Rect toTarget(Rect logical) const;
     void fillTarget(Rect target, Pixel colour, DrawMode mode);
+    void markTouched(Rect target);
     void drawTextLine(std::string_view line, Point at, unsigned format, Rect clip);
 
     Bitmap* target_ = nullptr;
@@ -155,6 +161,7 @@ private:
     ColorRef backgroundColour_ = 0xFFFFFF;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
     Point penPosition_{};
+    Rect touched_{};
 };
 
 }  // namespace platform

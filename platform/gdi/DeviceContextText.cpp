@@ -175,6 +175,7 @@ void DeviceContext::drawTextLine(std::string_view line, Point at, unsigned forma
         const int left = origin.x + penX + glyph.left;
         const int top = baseline - glyph.top;
         const Rect area = intersect(Rect::ofSize(left, top, glyph.width, glyph.rows), clip);
+        markTouched(area);
         for (int y = area.top; y < area.bottom; ++y) {
             const std::uint8_t* cover = glyph.coverage.data() + static_cast<std::size_t>(y - top) * glyph.width;
             Pixel* row = target_->row(y);

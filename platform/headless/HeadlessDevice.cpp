@@ -157,14 +157,18 @@ void HeadlessDevice::windowDestroyed(Window& window)
 
 void HeadlessDevice::windowShown(Window& window, bool shown) { shown_[&window] = shown; }
 
-void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect)
+void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect dirty)
 {
     ++presents_;
     Bitmap& copy = frames_[&window];
     if (copy.size() != frame.size()) {
         copy = Bitmap(frame.width(), frame.height());
+        dirty = frame.bounds();
     }
-    std::copy(frame.pixels().begin(), frame.pixels().end(), copy.pixels().begin());
+    dirty = intersect(dirty, frame.bounds());
+    for (int y = dirty.top; y < dirty.bottom; ++y) {
+        std::copy(frame.row(y) + dirty.left, frame.row(y) + dirty.right, copy.row(y) + dirty.left);
+    }
 }
 
 void HeadlessDevice::setCursorPos(Window& window, Point position)

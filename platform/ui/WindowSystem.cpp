@@ -26,14 +26,15 @@ WindowDC::WindowDC(WindowSystem& system, Window& window, Rect clip)
 WindowDC::~WindowDC()
 {
     if (system_.isWindow(&window_)) {
-        system_.present(window_);
+        system_.presentArea(window_, dc_.touched());
     }
 }
 
 PaintDC::PaintDC(WindowSystem& system, Window& window)
-    : paint_(window.updateRect()), dc_(system, window, window.updateRect()), window_(window)
+    : paint_(window.updateRect()), dc_(system, window, window.updateRect()), window_(window), system_(system)
 {
     window.painting_ = true;
+    system.beginPaint(window);
     const bool erase = window.eraseNeeded();
     system.validateRect(&window, nullptr);
     if (erase) {
@@ -44,6 +45,12 @@ PaintDC::PaintDC(WindowSystem& system, Window& window)
 PaintDC::~PaintDC()
 {
     window_.painting_ = false;
+    if (system_.isWindow(&window_)) {
+        // Everything drawn during the paint, here and through other device
+        // contexts of the same window, goes to the screen as one frame.
+        system_.endPaint(window_, dc_.dc().touched());
+    }
+    dc_.dc().resetTouched();
 }
 
 // --- Set-up -----------------------------------------------------------------
@@ -225,6 +232,8 @@ void WindowSystem::destroyTree(Window* window)
         lastClick_ = {};
     }
     frames_.erase(window);
+    paintDepth_.erase(window);
+    paintDirty_.erase(window);
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
     if (!window->isChild()) {
         device_->windowDestroyed(*window);
@@ -723,34 +732,78 @@ void WindowSystem::updateWindow(Window* window)
     }
 }
 
-void WindowSystem::compose(Window& window, Bitmap& frame, Point at)
+void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
 {
-    DeviceContext target(frame, {0, 0}, frame.bounds());
+    const Rect part = intersect(Rect::ofSize(at.x, at.y, window.surface_.width(), window.surface_.height()), area);
+    if (part.empty()) {
+        return;
+    }
+    DeviceContext target(frame, {0, 0}, part);
     DeviceContext source(window.surface_, {0, 0}, window.surface_.bounds());
     target.bitBlt(at.x, at.y, window.surface_.width(), window.surface_.height(), source, 0, 0, Rop::SrcCopy);
     for (Window* child : window.children_) {
         if (child->visible_) {
-            compose(*child, frame, at + window.client_.topLeft() + child->rect_.topLeft());
+            compose(*child, frame, at + window.client_.topLeft() + child->rect_.topLeft(), part);
         }
     }
+}
+
+void WindowSystem::presentFrame(Window& top, Rect area)
+{
+    area = intersect(area, top.surface_.bounds());
+    if (!isWindow(&top) || !top.visible_ || area.empty()) {
+        return;
+    }
+    if (top.children_.empty()) {
+        device_->present(top, top.surface_, area);
+        return;
+    }
+    Bitmap& composed = frames_[&top];
+    if (composed.size() != top.surface_.size()) {
+        composed = Bitmap(top.surface_.width(), top.surface_.height());
+        area = composed.bounds();
+    }
+    compose(top, composed, {0, 0}, area);
+    device_->present(top, composed, area);
 }
 
 void WindowSystem::present(Window& window)
 {
     Window& top = window.topLevel();
-    if (!isWindow(&top) || !top.visible_) {
+    presentFrame(top, top.surface_.bounds());
+}
+
+void WindowSystem::presentArea(Window& window, Rect area)
+{
+    Window& top = window.topLevel();
+    const Rect inFrame = area.translated(surfaceOrigin(&window));
+    if (inFrame.empty()) {
         return;
     }
-    Bitmap* frame = &top.surface_;
-    if (!top.children_.empty()) {
-        Bitmap& composed = frames_[&top];
-        if (composed.size() != top.surface_.size()) {
-            composed = Bitmap(top.surface_.width(), top.surface_.height());
-        }
-        compose(top, composed, {0, 0});
-        frame = &composed;
+    if (paintDepth_[&top] > 0) {
+        Rect& dirty = paintDirty_[&top];
+        dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
+        return;
     }
-    device_->present(top, *frame, frame->bounds());
+    presentFrame(top, inFrame);
+}
+
+void WindowSystem::beginPaint(Window& window) { ++paintDepth_[&window.topLevel()]; }
+
+void WindowSystem::endPaint(Window& window, Rect touched)
+{
+    Window& top = window.topLevel();
+    const Rect inFrame = touched.translated(surfaceOrigin(&window));
+    Rect& dirty = paintDirty_[&top];
+    if (!inFrame.empty()) {
+        dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
+    }
+    if (--paintDepth_[&top] <= 0) {
+        paintDepth_.erase(&top);
+        const Rect area = dirty;
+        paintDirty_.erase(&top);
+        presentFrame(top, area);
+    }
 }
 
 // --- Timers -----------------------------------------------------------------

@@ -84,6 +84,7 @@ private:
     Rect paint_;
     WindowDC dc_;
     Window& window_;
+    WindowSystem& system_;
 };
 
 class WindowSystem {
@@ -133,8 +134,12 @@ public:
     void invalidateRect(Window* window, const Rect* rect, bool erase);
     void validateRect(Window* window, const Rect* rect);
     void updateWindow(Window* window);
-    // Marks the window's top-level frame as changed and shows it at once.
+    // Shows the window's whole top-level frame at once.
     void present(Window& window);
+    // Shows again the part `area` (in the window's own surface) of what the
+    // window drew: at once, or when the paint under way in its top-level
+    // window ends.
+    void presentArea(Window& window, Rect area);
     void redrawNonClient(Window& window);
 
     // Timers.
@@ -169,6 +174,7 @@ public:
 
 private:
     friend class WindowDC;
+    friend class PaintDC;
 
     struct Timer {
         unsigned periodMs;
@@ -190,7 +196,10 @@ private:
     void destroyTree(Window* window);
     [[nodiscard]] Point surfaceOrigin(const Window* window) const;  // window surface (0,0) in top-level surface
     void layout(Window& window, int width, int height);
-    void compose(Window& window, Bitmap& frame, Point at);
+    void compose(Window& window, Bitmap& frame, Point at, Rect area);
+    void presentFrame(Window& top, Rect area);
+    void beginPaint(Window& window);
+    void endPaint(Window& window, Rect touched);
     [[nodiscard]] WParam mouseKeyState(unsigned modifiers) const;
     [[nodiscard]] bool acceptsInput(const Window* window) const;
 
@@ -205,6 +214,9 @@ private:
     std::deque<InputEvent> input_;
     std::map<TimerKey, Timer> timers_;
     std::map<Window*, Bitmap> frames_;
+    // Paints under way per top-level window, and what they drew so far.
+    std::map<Window*, int> paintDepth_;
+    std::map<Window*, Rect> paintDirty_;
     std::optional<int> quitCode_;
     Window* capture_ = nullptr;
     Window* focus_ = nullptr;

@@ -236,5 +236,36 @@ TEST_F(WindowSystemTest, WindowDCDrawsIntoTheClientAreaAndPresents)
     EXPECT_EQ(child->clientRect().height(), 20);
 }
 
+TEST_F(WindowSystemTest, DrawingDuringAPaintReachesTheScreenAsOneFrame)
+{
+    extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
+        if (m != WM_PAINT) {
+            return std::nullopt;
+        }
+        PaintDC paint(*system, *w);
+        paint.dc().fillRect({0, 0, 10, 10}, Brush::solid(rgb(255, 0, 0)));
+        for (int i = 0; i < 3; ++i) {
+            WindowDC other(*system, *w, w->clientRect());
+            other.dc().fillRect({100 + 10 * i, 100, 110 + 10 * i, 110}, Brush::solid(rgb(0, 0, 255)));
+        }
+        return 0;
+    };
+    system->invalidateRect(window, nullptr, false);
+    const int before = device->presents();
+    system->pumpUntilIdle();
+    EXPECT_EQ(device->presents(), before + 1);
+    const Bitmap* frame = device->frame(window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixel(5, 5), pixelRgb(255, 0, 0));
+    EXPECT_EQ(frame->pixel(125, 105), pixelRgb(0, 0, 255));
+
+    // Outside a paint every release of a device context is a frame of its own.
+    for (int i = 0; i < 3; ++i) {
+        WindowDC dc(*system, *window, window->clientRect());
+        dc.dc().fillRect({50, 50, 60, 60}, Brush::solid(rgb(0, 128, 0)));
+    }
+    EXPECT_EQ(device->presents(), before + 4);
+}
+
 }  // namespace
 }  // namespace platform
