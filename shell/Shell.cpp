@@ -5,6 +5,8 @@
 #include "engine/NewGame.h"
 #include "engine/Stock.h"
 #include "platform/controls/StandardControls.h"
+#include "platform/controls/Static.h"
+#include "platform/gdi/BitmapLoading.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/helpviewer/WinHelp.h"
 #include "platform/menus/MenuFunctions.h"
@@ -30,6 +32,7 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
 {
     installMenus(system_);
     registerStandardControls(system_);
+    setIconSource([&resources](std::string_view name) { return loadIcon(resources, name); });
     resources::registerDialogTemplates();
 }
 

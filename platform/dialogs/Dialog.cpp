@@ -123,7 +123,8 @@ Window* firstTabStop(Window& dialog)
 class ModalScope {
 public:
     ModalScope(WindowSystem& system, Window* dialog, Window* owner, bool systemModal)
-        : system_(system), dialog_(dialog), previousFocus_(system.focus())
+        : system_(system), dialog_(dialog), owner_(owner != nullptr ? &owner->topLevel() : nullptr),
+          previousFocus_(system.focus())
     {
         std::vector<Window*> candidates;
         if (systemModal) {
@@ -148,6 +149,10 @@ public:
             system_.enableWindow(window, true);
         }
         system_.destroyWindow(dialog_);
+        // The owner becomes the active window again, keyboard and all.
+        if (system_.isWindow(owner_)) {
+            system_.bringWindowToTop(owner_);
+        }
         if (system_.isWindow(previousFocus_) && previousFocus_->enabled()) {
             system_.setFocus(previousFocus_);
         }
@@ -156,6 +161,7 @@ public:
 private:
     WindowSystem& system_;
     Window* dialog_;
+    Window* owner_;
     Window* previousFocus_;
     std::vector<Window*> disabled_;
 };
