@@ -1,0 +1,289 @@
+// Input: turning the device's events into mouse and keyboard messages,
+// the capture, the focus and the pointer.
+
+#include "platform/ui/WindowSystem.h"
+
+#include "platform/ui/Metrics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+WParam WindowSystem::mouseKeyState(unsigned modifiers) const
+{
+    WParam state = 0;
+    if (leftDown_) {
+        state |= MK_LBUTTON;
+    }
+    if (rightDown_) {
+        state |= MK_RBUTTON;
+    }
+    if ((modifiers & modifier::Shift) != 0) {
+        state |= MK_SHIFT;
+    }
+    if ((modifiers & modifier::Control) != 0) {
+        state |= MK_CONTROL;
+    }
+    return state;
+}
+
+bool WindowSystem::acceptsInput(const Window* window) const
+{
+    for (const Window* w = window; w != nullptr; w = w->isChild() ? w->parent_ : nullptr) {
+        if (!isWindow(w) || !w->enabled_ || !w->visible_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Point WindowSystem::surfaceOrigin(const Window* window) const
+{
+    Point origin{};
+    for (const Window* w = window; w->isChild() && w->parent_ != nullptr; w = w->parent_) {
+        origin = origin + w->rect_.topLeft() + w->parent_->client_.topLeft();
+    }
+    return origin;
+}
+
+Window* WindowSystem::childAt(Window& topLevel, Point surfacePoint) const
+{
+    Window* hit = &topLevel;
+    bool descended = true;
+    while (descended) {
+        descended = false;
+        const Point origin = surfaceOrigin(hit) + hit->client_.topLeft();
+        for (auto it = hit->children_.rbegin(); it != hit->children_.rend(); ++it) {
+            Window* child = *it;
+            if (child->visible_ && child->rect_.translated(origin).contains(surfacePoint)) {
+                hit = child;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return hit;
+}
+
+bool WindowSystem::takeInput(Msg& msg)
+{
+    while (!input_.empty()) {
+        InputEvent event = input_.front();
+        input_.pop_front();
+        if (!isWindow(event.window) && event.kind != InputEvent::Kind::Quit) {
+            continue;
+        }
+        switch (event.kind) {
+        case InputEvent::Kind::MouseMove: {
+            // Moves waiting behind this one for the same window replace it.
+            while (!input_.empty() && input_.front().kind == InputEvent::Kind::MouseMove
+                   && input_.front().window == event.window) {
+                event = input_.front();
+                input_.pop_front();
+            }
+            Window& top = *event.window;
+            cursor_ = top.rect_.topLeft() + event.position;
+            Window* target = capture_ != nullptr ? capture_ : childAt(top, event.position);
+            if (capture_ == nullptr && !acceptsInput(target)) {
+                continue;
+            }
+            const Point client = screenToClient(target, cursor_);
+            msg = {target, WM_MOUSEMOVE, mouseKeyState(event.modifiers), makeLParam(client.x, client.y)};
+            return true;
+        }
+        case InputEvent::Kind::ButtonDown:
+        case InputEvent::Kind::ButtonUp: {
+            const bool down = event.kind == InputEvent::Kind::ButtonDown;
+            Window& top = *event.window;
+            cursor_ = top.rect_.topLeft() + event.position;
+            if (event.button == 2) {
+                rightDown_ = down;
+            }
+            if (event.button != 1) {
+                continue;
+            }
+            leftDown_ = down;
+            Window* target = capture_ != nullptr ? capture_ : childAt(top, event.position);
+            if (capture_ == nullptr && !acceptsInput(target)) {
+                continue;
+            }
+            if (down && capture_ == nullptr && target == &top && top.menu_ != nullptr
+                && event.position.y < top.client_.top && menuHandler_ != nullptr) {
+                menuHandler_->pressOnMenuBar(top, event.position);
+                continue;
+            }
+            const Point client = screenToClient(target, cursor_);
+            unsigned message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (down) {
+                const std::uint64_t now = device_->nowMs();
+                const bool near = std::abs(lastClick_.position.x - cursor_.x) <= metrics::kDoubleClickDistance
+                    && std::abs(lastClick_.position.y - cursor_.y) <= metrics::kDoubleClickDistance;
+                const bool isDouble = (target->windowClass().style & CS_DBLCLKS) != 0 && lastClick_.window == target
+                    && !lastClick_.wasDouble && near && now - lastClick_.timeMs <= metrics::kDoubleClickMs;
+                if (isDouble) {
+                    message = WM_LBUTTONDBLCLK;
+                }
+                lastClick_ = {target, cursor_, now, isDouble};
+                if (!target->isChild() || acceptsInput(target)) {
+                    bringWindowToTop(&target->topLevel());
+                }
+            }
+            msg = {target, message, mouseKeyState(event.modifiers), makeLParam(client.x, client.y)};
+            return true;
+        }
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: {
+            const bool down = event.kind == InputEvent::Kind::KeyDown;
+            if (down) {
+                keysDown_.insert(event.key);
+                if (event.key != VK_MENU) {
+                    altAlone_ = false;
+                } else if (!event.repeat) {
+                    altAlone_ = true;
+                }
+            } else {
+                keysDown_.erase(event.key);
+            }
+            Window* target = focus_ != nullptr && &focus_->topLevel() == event.window ? focus_ : event.window;
+            if (!acceptsInput(target)) {
+                continue;
+            }
+            const bool alt = (event.modifiers & modifier::Alt) != 0 || event.key == VK_MENU;
+            const unsigned message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+            LParam lParam = 1;
+            if (event.repeat) {
+                lParam |= LParam{1} << 30;
+            }
+            if (alt) {
+                lParam |= LParam{1} << 29;
+            }
+            msg = {target, message, event.key, lParam};
+            return true;
+        }
+        case InputEvent::Kind::Text: {
+            Window* target = focus_ != nullptr && &focus_->topLevel() == event.window ? focus_ : event.window;
+            if (!acceptsInput(target)) {
+                continue;
+            }
+            const bool alt = (event.modifiers & modifier::Alt) != 0;
+            msg = {target, alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(event.text), 1};
+            return true;
+        }
+        case InputEvent::Kind::Close:
+            if (!acceptsInput(event.window)) {
+                continue;
+            }
+            msg = {event.window, WM_SYSCOMMAND, SC_CLOSE, 0};
+            return true;
+        case InputEvent::Kind::Quit:
+            for (Window* top : topLevelWindows()) {
+                if (top->owner_ == nullptr) {
+                    msg = {top, WM_SYSCOMMAND, SC_CLOSE, 0};
+                    return true;
+                }
+            }
+            continue;
+        }
+    }
+    return false;
+}
+
+// --- Input state ------------------------------------------------------------
+
+Window* WindowSystem::setCapture(Window* window)
+{
+    Window* previous = capture_;
+    capture_ = isWindow(window) ? window : nullptr;
+    device_->setCapture(capture_ != nullptr);
+    return previous;
+}
+
+void WindowSystem::releaseCapture()
+{
+    capture_ = nullptr;
+    device_->setCapture(false);
+}
+
+Window* WindowSystem::setFocus(Window* window)
+{
+    Window* previous = focus_;
+    if (window != nullptr && !isWindow(window)) {
+        return previous;
+    }
+    if (previous == window) {
+        return previous;
+    }
+    focus_ = window;
+    if (isWindow(previous)) {
+        sendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WParam>(window), 0);
+    }
+    if (isWindow(window) && focus_ == window) {
+        sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(previous), 0);
+    }
+    return previous;
+}
+
+Window* WindowSystem::activeWindow() const
+{
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        if ((*it)->visible_) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+Point WindowSystem::clientToScreen(const Window* window, Point p) const
+{
+    if (!isWindow(window)) {
+        return p;
+    }
+    const Window* top = window;
+    while (top->isChild() && top->parent_ != nullptr) {
+        top = top->parent_;
+    }
+    return p + top->rect_.topLeft() + surfaceOrigin(window) + window->client_.topLeft();
+}
+
+Point WindowSystem::screenToClient(const Window* window, Point p) const
+{
+    const Point origin = clientToScreen(window, {0, 0});
+    return p - origin;
+}
+
+void WindowSystem::setCursorPos(Point screen)
+{
+    cursor_ = screen;
+    Window* top = activeWindow();
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        Rect frame = Rect::ofSize((*it)->rect_.left, (*it)->rect_.top, (*it)->surface_.width(), (*it)->surface_.height());
+        if ((*it)->visible_ && frame.contains(screen)) {
+            top = *it;
+            break;
+        }
+    }
+    if (capture_ != nullptr) {
+        top = &capture_->topLevel();
+    }
+    if (top == nullptr) {
+        return;
+    }
+    const Point position = screen - top->rect_.topLeft();
+    device_->setCursorPos(*top, position);
+    InputEvent move;
+    move.kind = InputEvent::Kind::MouseMove;
+    move.window = top;
+    move.position = position;
+    if (keyDown(VK_SHIFT)) {
+        move.modifiers |= modifier::Shift;
+    }
+    if (keyDown(VK_CONTROL)) {
+        move.modifiers |= modifier::Control;
+    }
+    input_.push_back(move);
+}
+
+void WindowSystem::setCursor(CursorShape shape) { device_->setCursorShape(shape); }
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+// Painting: the paint and window device contexts, invalidation, and
+// putting frames on the screen.
+
+#include "platform/ui/WindowSystem.h"
+
+#include "platform/ui/Metrics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+// --- WindowDC and PaintDC ---------------------------------------------------
+
+WindowDC::WindowDC(WindowSystem& system, Window& window, Rect clip)
+    : system_(system),
+      window_(window),
+      dc_(window.surface(), window.clientArea().topLeft(),
+          intersect(window.clientArea(), clip.translated(window.clientArea().topLeft())))
+{
+}
+
+WindowDC::~WindowDC()
+{
+    if (system_.isWindow(&window_)) {
+        system_.presentArea(window_, dc_.touched());
+    }
+}
+
+PaintDC::PaintDC(WindowSystem& system, Window& window)
+    : paint_(window.updateRect()), dc_(system, window, window.updateRect()), window_(window), system_(system)
+{
+    window.painting_ = true;
+    system.beginPaint(window);
+    const bool erase = window.eraseNeeded();
+    system.validateRect(&window, nullptr);
+    if (erase) {
+        system.sendMessage(&window, WM_ERASEBKGND, reinterpret_cast<WParam>(&dc_.dc()), 0);
+    }
+}
+
+PaintDC::~PaintDC()
+{
+    window_.painting_ = false;
+    if (system_.isWindow(&window_)) {
+        // Everything drawn during the paint, here and through other device
+        // contexts of the same window, goes to the screen as one frame.
+        system_.endPaint(window_, dc_.dc().touched());
+    }
+    dc_.dc().resetTouched();
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void WindowSystem::invalidateRect(Window* window, const Rect* rect, bool erase)
+{
+    if (!isWindow(window)) {
+        return;
+    }
+    const Rect area = rect != nullptr ? intersect(*rect, window->clientRect()) : window->clientRect();
+    if (area.empty()) {
+        return;
+    }
+    window->update_ = window->update_.empty() ? area : unite(window->update_, area);
+    window->erase_ = window->erase_ || erase;
+}
+
+void WindowSystem::validateRect(Window* window, const Rect* rect)
+{
+    if (!isWindow(window)) {
+        return;
+    }
+    if (rect == nullptr || (rect->left <= window->update_.left && rect->top <= window->update_.top
+                            && rect->right >= window->update_.right && rect->bottom >= window->update_.bottom)) {
+        window->update_ = {};
+        window->erase_ = false;
+    }
+}
+
+void WindowSystem::updateWindow(Window* window)
+{
+    if (isWindow(window) && !window->update_.empty() && window->visible_) {
+        sendMessage(window, WM_PAINT, 0, 0);
+        if (isWindow(window)) {
+            validateRect(window, nullptr);
+        }
+    }
+}
+
+void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
+{
+    const Rect part = intersect(Rect::ofSize(at.x, at.y, window.surface_.width(), window.surface_.height()), area);
+    if (part.empty()) {
+        return;
+    }
+    DeviceContext target(frame, {0, 0}, part);
+    DeviceContext source(window.surface_, {0, 0}, window.surface_.bounds());
+    target.bitBlt(at.x, at.y, window.surface_.width(), window.surface_.height(), source, 0, 0, Rop::SrcCopy);
+    for (Window* child : window.children_) {
+        if (child->visible_) {
+            compose(*child, frame, at + window.client_.topLeft() + child->rect_.topLeft(), part);
+        }
+    }
+}
+
+void WindowSystem::presentFrame(Window& top, Rect area)
+{
+    area = intersect(area, top.surface_.bounds());
+    if (!isWindow(&top) || !top.visible_ || area.empty()) {
+        return;
+    }
+    if (top.children_.empty()) {
+        device_->present(top, top.surface_, area);
+        return;
+    }
+    Bitmap& composed = frames_[&top];
+    if (composed.size() != top.surface_.size()) {
+        composed = Bitmap(top.surface_.width(), top.surface_.height());
+        area = composed.bounds();
+    }
+    compose(top, composed, {0, 0}, area);
+    device_->present(top, composed, area);
+}
+
+void WindowSystem::present(Window& window)
+{
+    Window& top = window.topLevel();
+    presentFrame(top, top.surface_.bounds());
+}
+
+void WindowSystem::presentArea(Window& window, Rect area)
+{
+    Window& top = window.topLevel();
+    const Rect inFrame = area.translated(surfaceOrigin(&window));
+    if (inFrame.empty()) {
+        return;
+    }
+    if (paintDepth_[&top] > 0) {
+        Rect& dirty = paintDirty_[&top];
+        dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
+        return;
+    }
+    presentFrame(top, inFrame);
+}
+
+void WindowSystem::beginPaint(Window& window) { ++paintDepth_[&window.topLevel()]; }
+
+void WindowSystem::endPaint(Window& window, Rect touched)
+{
+    Window& top = window.topLevel();
+    const Rect inFrame = touched.translated(surfaceOrigin(&window));
+    Rect& dirty = paintDirty_[&top];
+    if (!inFrame.empty()) {
+        dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
+    }
+    if (--paintDepth_[&top] <= 0) {
+        paintDepth_.erase(&top);
+        const Rect area = dirty;
+        paintDirty_.erase(&top);
+        presentFrame(top, area);
+    }
+}
+
+}  // namespace platform

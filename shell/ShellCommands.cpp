@@ -1,0 +1,229 @@
+// The main window's input, its commands, and the services the rules call
+// upward.
+
+#include "shell/Shell.h"
+
+#include "display/Board.h"
+#include "engine/HitTest.h"
+#include "engine/NewGame.h"
+#include "engine/Stock.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/helpviewer/WinHelp.h"
+#include "platform/menus/MenuFunctions.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowSystem.h"
+#include "shell/MessageServices.h"
+
+#include <algorithm>
+
+namespace kovani {
+
+using namespace platform;
+
+// --- Mouse and keyboard ---------------------------------------------------------
+
+void Shell::onMouseMove(WParam wParam, LParam lParam)
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    state_.lastPointer = state_.pointer;
+    state_.pointer = {static_cast<std::int16_t>(xOf(lParam)), static_cast<std::int16_t>(yOf(lParam))};
+    if (wParam == MK_LBUTTON || wParam == (MK_LBUTTON | MK_RBUTTON)) {
+        state_.carrying = 1;
+    }
+}
+
+void Shell::onButtonDown()
+{
+    if (state_.paused != 0 || state_.carrying != 0) {
+        return;
+    }
+    system_.setCapture(mainWindow_);
+    state_.spriteShown = 0;
+    state_.animationHold = 1;
+    if (hitTestPress(state_, state_.pointer.x, state_.pointer.y) == hitStock) {
+        state_.dragCard = 0;
+        dealFromStock(state_, settings_, *this);
+    } else {
+        state_.dragCard = 0;
+    }
+}
+
+void Shell::onButtonUp()
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    state_.carrying = 0;
+    system_.releaseCapture();
+    state_.animationHold = 0;
+}
+
+void Shell::onKeyUp(WParam key)
+{
+    if (state_.paused == 0 && key == VK_SPACE) {
+        dealFromStock(state_, settings_, *this);
+    }
+}
+
+// --- Commands ---------------------------------------------------------------
+
+void Shell::onCommand(WParam wParam, LParam lParam)
+{
+    if (lParam != 0) {
+        return;
+    }
+    switch (static_cast<int>(wParam)) {
+    case command::Deal:
+        deal();
+        break;
+    case command::Exit:
+        exitGame();
+        break;
+    case command::Pause:
+        togglePause(true);
+        break;
+    case command::HelpIndex:
+        openHelp("Index");
+        break;
+    case command::HelpHowToPlay:
+        openHelp("How to play Kovani");
+        break;
+    case command::HelpCommands:
+        openHelp("Keyboard commands");
+        break;
+    case command::HelpUsingHelp:
+        usingHelp();
+        break;
+    case command::About:
+        showAboutBox();
+        break;
+    default:
+        break;
+    }
+}
+
+void Shell::deal()
+{
+    if (state_.paused != 0) {
+        togglePause(false);
+    }
+    clearGame(state_);
+    shuffleDeck(state_, random_, clock_);
+    resetGame(state_, random_, clock_);
+    kovani::setMenuItemEnabled(mainWindow_, command::Undo, 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Remove, 0);
+    system_.setWindowText(mainWindow_, "Kovani");
+    dealOpening(state_, settings_.backId());
+    repaintAll(mainWindow_);
+    system_.updateWindow(statusWindow_);
+    state_.gameRunning = 1;
+    setPauseAndSaveForNewGame();
+}
+
+int Shell::togglePause(bool repaint)
+{
+    state_.paused = static_cast<std::uint16_t>(1 - state_.paused);
+    if (state_.paused == 1) {
+        state_.gameRunning = 0;
+        // The caption is kept, cut to 29 characters, to come back on resume.
+        state_.windowTitle = {};
+        const std::string& caption = mainWindow_->text();
+        std::copy_n(caption.begin(), std::min<std::size_t>(caption.size(), state_.windowTitle.size() - 1),
+                    state_.windowTitle.begin());
+        system_.setWindowText(mainWindow_, "Kovani (Paused...)");
+        (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
+                         "Resu&me\tF3");
+    } else {
+        state_.gameRunning = 1;
+        system_.setWindowText(mainWindow_, state_.windowTitle.data());
+        (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
+                         "&Pause\tF3");
+    }
+    if (repaint) {
+        system_.invalidateRect(mainWindow_, nullptr, true);
+        system_.updateWindow(mainWindow_);
+    }
+    return 1;
+}
+
+void Shell::exitGame()
+{
+    images_.freeFaceImages();
+    system_.killTimer(mainWindow_, kTimerId);
+    released_ = true;
+    closeHelp();
+    system_.destroyWindow(mainWindow_);
+}
+
+void Shell::closeHelp()
+{
+    if (helpOpen_ != 0) {
+        winHelp(mainWindow_, "", HELP_QUIT, "");
+        helpOpen_ = 0;
+    }
+}
+
+void Shell::openHelp(std::string_view keyword)
+{
+    helpOpen_ = winHelp(mainWindow_, helpFile_.string(), HELP_KEY, keyword);
+}
+
+void Shell::usingHelp() { helpOpen_ = winHelp(mainWindow_, "", HELP_HELPONHELP, ""); }
+
+int Shell::showAboutBox()
+{
+    return runDialog(mainWindow_, "ABOUT", [](Window* dialog, unsigned message, WParam wParam, LParam) -> LResult {
+        switch (message) {
+        case WM_INITDIALOG:
+            return 1;
+        case WM_COMMAND:
+            if (wParam == 101) {
+                endDialog(dialog, 1);
+                return 1;
+            }
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                endDialog(dialog, 0);
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    });
+}
+
+// --- The services the rules call upward --------------------------------------
+
+void Shell::drawCardNow(std::uint16_t face, int x, int y)
+{
+    if (isFaceDown(face)) {
+        images_.drawBitmapToWindow(mainWindow_, x, y, face);
+    } else {
+        images_.drawCardToWindow(mainWindow_, x, y, face);
+    }
+}
+
+void Shell::drawBitmapNow(int bitmapId, int x, int y) { images_.drawBitmapToWindow(mainWindow_, x, y, bitmapId); }
+
+void Shell::setMenuItemEnabled(int commandId, bool enabled)
+{
+    kovani::setMenuItemEnabled(mainWindow_, commandId, enabled ? 1 : 0);
+}
+
+MessageAnswer Shell::showMessage(Message message, MessageIcon icon, MessageButtons buttons, bool beep)
+{
+    unsigned styles = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+    switch (icon) {
+    case MessageIcon::Exclamation: styles |= MB_ICONEXCLAMATION; break;
+    case MessageIcon::Stop: styles |= MB_ICONSTOP; break;
+    case MessageIcon::Question: styles |= MB_ICONQUESTION; break;
+    }
+    const int answer = kovani::showMessage(mainWindow_, beep ? 1 : 0, static_cast<int>(message), styles);
+    return answer == IDYES ? MessageAnswer::Yes : answer == IDNO ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+}  // namespace kovani
