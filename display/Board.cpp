@@ -25,20 +25,25 @@ void drawTopRow(platform::Window* window, GameState& state, const Settings& sett
                               state.stockEmpty == 1 ? kStockEmptyMarker : settings.backId());
 }
 
-void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
-                const Settings& settings, CardImages& images)
+void drawColumns(platform::DeviceContext& dc, const GameState& state, CardImages& images)
 {
-    drawTopRow(window, state, settings, images);
     for (const Column& column : state.columns) {
         for (int slot = 1; slot <= column.count; ++slot) {
             const CardRecord& card = state.cards[column.slots[slot]];
             if (isFaceDown(card.face)) {
-                images.drawBitmapToDC(paintDC, card.x, card.y, card.face);
+                images.drawBitmapToDC(dc, card.x, card.y, card.face);
             } else {
-                images.drawCardToDC(paintDC, card.x, card.y, card.face);
+                images.drawCardToDC(dc, card.x, card.y, card.face);
             }
         }
     }
+}
+
+void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
+                const Settings& settings, CardImages& images)
+{
+    drawTopRow(window, state, settings, images);
+    drawColumns(paintDC, state, images);
 }
 
 void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings)

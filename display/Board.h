@@ -21,7 +21,10 @@ namespace kovani {
 // The foundations and the stock, each through its own window device context.
 void drawTopRow(platform::Window* window, GameState& state, const Settings& settings, CardImages& images);
 
-// The whole board: the top row, then every column bottom card first.
+// Every column, bottom card first, into a device context.
+void drawColumns(platform::DeviceContext& dc, const GameState& state, CardImages& images);
+
+// The whole board: the top row, then the columns.
 void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
                 const Settings& settings, CardImages& images);
 

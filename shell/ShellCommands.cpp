@@ -42,11 +42,9 @@ void Shell::onButtonDown()
     system_.setCapture(mainWindow_);
     state_.spriteShown = 0;
     state_.animationHold = 1;
+    state_.dragCard = 0;
     if (hitTestPress(state_, state_.pointer.x, state_.pointer.y) == hitStock) {
-        state_.dragCard = 0;
         dealFromStock(state_, settings_, *this);
-    } else {
-        state_.dragCard = 0;
     }
 }
 

@@ -87,7 +87,6 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
 
 SdlDevice::SdlDevice(Key)
 {
-    raiseEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
 }
 
@@ -97,9 +96,6 @@ std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::
 
 void SdlDevice::acceptRaiseRequests(SingleInstance& instance)
 {
-    if (raiseEvent_ == static_cast<Uint32>(-1)) {
-        return;
-    }
     // The listener thread only raises a flag, which the main thread reads
     // at least every kRaiseCheckMs while it waits. Pushing an SDL event
     // from that thread would make SDL wake the main thread by sending an X
@@ -178,10 +174,6 @@ std::optional<InputEvent> SdlDevice::pollInput()
 
 std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
 {
-    if (event.type == raiseEvent_) {
-        raiseAll();
-        return std::nullopt;
-    }
     InputEvent input;
     switch (event.type) {
     case SDL_MOUSEMOTION: {

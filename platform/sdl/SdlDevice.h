@@ -107,7 +107,6 @@ private:
     // A typed text can hold several characters; the ones not yet handed out.
     std::string pendingText_;
     Window* pendingTextWindow_ = nullptr;
-    Uint32 raiseEvent_ = 0;
     static constexpr std::uint64_t kRaiseCheckMs = 250;
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
     bool listening_ = false;
