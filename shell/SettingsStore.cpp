@@ -1,29 +1,49 @@
 #include "shell/SettingsStore.h"
 
 #include "engine/NewGame.h"
+#include "platform/files/PrintableText.h"
 #include "platform/profile/ProfileFile.h"
 
+#include <cstdio>
 #include <string>
 
 namespace kovani {
 
 namespace {
 
-int readKey(std::string_view key, int defaultValue)
-{
-    return platform::getProfileInt(kProfileSection, key, defaultValue, kProfileName);
-}
+void complain(const std::string& text) { std::fprintf(stderr, "kovani: %s\n", text.c_str()); }
 
-// A flag is on for any nonzero value.
-std::uint16_t readFlag(std::string_view key, int defaultValue)
+std::string named(const std::filesystem::path& path) { return platform::printableText(path.string()); }
+
+// The profile as it is on the disk; a file that cannot be used is said on
+// standard error and reads as empty, so that the defaults apply.
+platform::ProfileFile readProfile()
 {
-    return readKey(key, defaultValue) != 0 ? 1 : 0;
+    const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
+    if (!path) {
+        complain("no home folder: the default settings are used and changes are not kept");
+        return {};
+    }
+    platform::ProfileRead read = platform::readProfileFile(*path);
+    if (!read.refusal.empty()) {
+        complain("the settings in " + named(*path) + " are not used (" + read.refusal + "); the defaults are");
+    }
+    return std::move(read.file);
 }
 
 }  // namespace
 
 Settings loadSettings()
 {
+    const platform::ProfileFile profile = readProfile();
+    const auto readKey = [&profile](std::string_view key, int defaultValue) {
+        return profile.intValue(kProfileSection, key, defaultValue);
+    };
+    // A flag is on for any nonzero value.
+    const auto readFlag = [&readKey](std::string_view key, int defaultValue) -> std::uint16_t {
+        return readKey(key, defaultValue) != 0 ? 1 : 0;
+    };
+
     Settings settings;
     // The background colour keeps the low 8 bits of what is read, as a signed
     // byte. Deviation: the classic game used any value unchecked as a palette
@@ -53,7 +73,24 @@ int readSettings(Settings& settings, GameState& state, Random& random, const Clo
 
 bool writeSetting(std::string_view key, int value)
 {
-    return platform::writeProfileString(kProfileSection, key, std::to_string(value), kProfileName);
+    // The file is read again just before the write, so that what another
+    // program or an editor put there since start-up is kept; a file that was
+    // refused at reading is refused here too and left as it is.
+    const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
+    if (!path) {
+        return false;
+    }
+    platform::ProfileRead read = platform::readProfileFile(*path);
+    if (!read.refusal.empty()) {
+        complain("the settings were not saved to " + named(*path) + " (" + read.refusal + ")");
+        return false;
+    }
+    read.file.setValue(kProfileSection, key, std::to_string(value));
+    if (const std::string failure = platform::writeProfileFile(*path, read.file); !failure.empty()) {
+        complain("the settings were not saved to " + named(*path) + " (" + failure + ")");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kovani

@@ -1,14 +1,21 @@
 #include "platform/profile/ProfileFile.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/UniqueFd.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <span>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform {
 
@@ -64,6 +71,67 @@ std::optional<std::string_view> keyOf(std::string_view line)
     return trim(line.substr(0, eq));
 }
 
+std::string errnoText(int error) { return std::generic_category().message(error); }
+
+// Why a file of this type is not read as a profile, or nothing for a
+// regular file.
+std::optional<std::string> refusalOfType(mode_t mode)
+{
+    if (S_ISREG(mode)) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a pipe, not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a file";
+    }
+    return "it is not a regular file";
+}
+
+std::string tooLarge() { return "it is larger than " + std::to_string(kMaxProfileSize / 1024) + " KiB"; }
+
+// The file a chain of symbolic links ends at, followed as the system would
+// (a link's relative target counts from the link's folder). The last name
+// need not exist: a link to a file not yet made names where to make it.
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            return path;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+bool isAbsoluteDirectoryName(const char* value) { return value != nullptr && value[0] == '/'; }
+
+std::optional<std::filesystem::path> homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); isAbsoluteDirectoryName(home)) {
+        return std::filesystem::path(home);
+    }
+    // Without a usable HOME, the account's own home folder: never a shared
+    // folder, where another user could make the settings folder first.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && isAbsoluteDirectoryName(found->pw_dir)) {
+        return std::filesystem::path(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ProfileFile ProfileFile::parse(std::string_view text)
@@ -84,17 +152,6 @@ ProfileFile ProfileFile::parse(std::string_view text)
     return file;
 }
 
-ProfileFile ProfileFile::load(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parse(content.str());
-}
-
 std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const
 {
     bool inSection = false;
@@ -111,9 +168,38 @@ std::optional<std::string> ProfileFile::value(std::string_view section, std::str
     return std::nullopt;
 }
 
+int ProfileFile::intValue(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const auto text = value(section, key);
+    if (!text) {
+        return defaultValue;
+    }
+    // The leading number of the text; anything else gives 0. Values too large
+    // for an int stop growing at its limit rather than wrapping.
+    std::string_view s = *text;
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long result = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        result = std::min<long long>(result * 10 + (c - '0'), INT_MAX);
+    }
+    return static_cast<int>(negative ? -result : result);
+}
+
 void ProfileFile::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string newLine = std::string(key) + "=" + std::string(value);
+    std::string newLine;
+    newLine.reserve(key.size() + 1 + value.size());
+    newLine.append(key);
+    newLine.push_back('=');
+    newLine.append(value);
+
     bool inSection = false;
     std::optional<std::size_t> sectionEnd;  // where a new key of the section goes
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -143,7 +229,12 @@ void ProfileFile::setValue(std::string_view section, std::string_view key, std::
     if (!lines_.empty() && !trim(lines_.back()).empty()) {
         lines_.emplace_back();
     }
-    lines_.push_back("[" + std::string(section) + "]");
+    std::string header;
+    header.reserve(section.size() + 2);
+    header.push_back('[');
+    header.append(section);
+    header.push_back(']');
+    lines_.push_back(std::move(header));
     lines_.push_back(std::move(newLine));
 }
 
@@ -157,77 +248,92 @@ std::string ProfileFile::text() const
     return out;
 }
 
-bool ProfileFile::save(const std::filesystem::path& path) const
+ProfileRead readProfileFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), error);
-    }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string content = text();
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, error);
-            return false;
+    // The type is looked at before the file is opened, so that opening has
+    // no effect on a device; the open file is looked at again in case the
+    // name changed in between.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT) {
+            return {};
         }
+        return {{}, errnoText(errno)};
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+    if (auto refusal = refusalOfType(named.st_mode)) {
+        return {{}, std::move(*refusal)};
     }
-    return true;
-}
-
-std::filesystem::path profilePath(std::string_view fileName)
-{
-    std::filesystem::path folder;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        folder = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/tmp") / ".config";
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return {{}, errnoText(errno)};
     }
-    return folder / "kovani" / std::filesystem::path(fileName).filename();
-}
-
-int getProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view fileName)
-{
-    const auto text = ProfileFile::load(profilePath(fileName)).value(section, key);
-    if (!text) {
-        return defaultValue;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) {
+        return {{}, errnoText(errno)};
     }
-    // The leading number of the text; anything else gives 0. Values too large
-    // for an int stop growing at its limit rather than wrapping.
-    std::string_view s = *text;
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
+    if (auto refusal = refusalOfType(opened.st_mode)) {
+        return {{}, std::move(*refusal)};
     }
-    long long result = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
+    if (opened.st_size < 0 || static_cast<std::uintmax_t>(opened.st_size) > kMaxProfileSize) {
+        return {{}, tooLarge()};
+    }
+    // The size may change while we read: never take more than the limit.
+    std::string content(kMaxProfileSize + 1, '\0');
+    std::size_t length = 0;
+    while (length < content.size()) {
+        const ssize_t n = ::read(fd.get(), content.data() + length, content.size() - length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {{}, errnoText(errno)};
+        }
+        if (n == 0) {
             break;
         }
-        result = std::min<long long>(result * 10 + (c - '0'), INT_MAX);
+        length += static_cast<std::size_t>(n);
     }
-    return static_cast<int>(negative ? -result : result);
+    if (length > kMaxProfileSize) {
+        return {{}, tooLarge()};
+    }
+    content.resize(length);
+    return {ProfileFile::parse(content), {}};
 }
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName)
+std::string writeProfileFile(const std::filesystem::path& path, const ProfileFile& file)
 {
-    const std::filesystem::path path = profilePath(fileName);
-    ProfileFile file = ProfileFile::load(path);
-    file.setValue(section, key, value);
-    return file.save(path);
+    const std::optional<std::filesystem::path> target = followLinks(path);
+    if (!target) {
+        return "its symbolic links cannot be followed";
+    }
+    std::error_code error;
+    if (target->has_parent_path()) {
+        std::filesystem::create_directories(target->parent_path(), error);
+        if (error) {
+            return error.message();
+        }
+    }
+    std::optional<AtomicFile> out = AtomicFile::create(*target, error);
+    if (!out) {
+        return error.message();
+    }
+    const std::string content = file.text();
+    if ((error = out->write(std::as_bytes(std::span(content.data(), content.size())))) || (error = out->commit())) {
+        return error.message();
+    }
+    return {};
+}
+
+std::optional<std::filesystem::path> profilePath(std::string_view fileName)
+{
+    const std::filesystem::path name = std::filesystem::path(fileName).filename();
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); isAbsoluteDirectoryName(config)) {
+        return std::filesystem::path(config) / "kovani" / name;
+    }
+    if (auto home = homeFolder()) {
+        return *home / ".config" / "kovani" / name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

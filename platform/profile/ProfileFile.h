@@ -1,10 +1,11 @@
 #pragma once
 
 // Profile files: ordinary ini files of "[Section]" headers and "key=value"
-// lines, read by key and written back one key at a time. Writing keeps every
-// other section, key, comment and blank line as it was. Sections and keys
-// match whatever their letter case.
+// lines, read whole into memory and written back whole. Writing a key keeps
+// every other section, key, comment and blank line as it was. Sections and
+// keys match whatever their letter case.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,35 +19,47 @@ public:
     // An empty profile: what a missing file reads as.
     ProfileFile() = default;
 
-    // Reads the file; a missing or unreadable file gives an empty profile.
-    [[nodiscard]] static ProfileFile load(const std::filesystem::path& path);
     [[nodiscard]] static ProfileFile parse(std::string_view text);
 
     [[nodiscard]] std::optional<std::string> value(std::string_view section, std::string_view key) const;
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
-    [[nodiscard]] std::string text() const;
+    // The integer value of a key, read as the leading decimal number of its
+    // text (an optional sign, then digits); a missing key gives
+    // `defaultValue`, a value with no leading number gives 0.
+    [[nodiscard]] int intValue(std::string_view section, std::string_view key, int defaultValue) const;
 
-    // Writes through a temporary file in the same folder renamed over the
-    // old one, creating the folder when needed. False when it failed.
-    [[nodiscard]] bool save(const std::filesystem::path& path) const;
+    [[nodiscard]] std::string text() const;
 
 private:
     std::vector<std::string> lines_;
 };
 
-// The classic profile calls over the file named `fileName` in the player's
-// configuration folder ($XDG_CONFIG_HOME/kovani, by default ~/.config/kovani).
-[[nodiscard]] std::filesystem::path profilePath(std::string_view fileName);
+// A profile is a few hundred bytes; anything far larger is not one.
+inline constexpr std::size_t kMaxProfileSize = std::size_t{1} << 20;
 
-// The integer value of a key, read as the leading decimal number of its text
-// (an optional minus sign, then digits); a missing key gives `defaultValue`,
-// a value with no leading number gives 0.
-[[nodiscard]] int getProfileInt(std::string_view section, std::string_view key, int defaultValue,
-                                std::string_view fileName);
+struct ProfileRead {
+    ProfileFile file;     // the contents; empty when the file is missing or refused
+    std::string refusal;  // why the file was left alone; empty when read or missing
+};
 
-// Sets a key's text; false when the file could not be written.
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName);
+// Reads a profile file whole. Only a regular file of at most
+// kMaxProfileSize bytes is read: a FIFO, device or directory under the name
+// is refused without waiting on it, as is a file that cannot be read. A
+// missing file reads as empty and is no refusal.
+[[nodiscard]] ProfileRead readProfileFile(const std::filesystem::path& path);
+
+// Writes the profile over `path` so that the old file stays whole until the
+// new one is complete on the disk: through a temporary file beside the real
+// file (a symbolic link is followed and stays a link), which keeps the old
+// file's permissions, is flushed and then renamed into place. Creates the
+// folder when needed. Returns why it failed, or an empty text.
+[[nodiscard]] std::string writeProfileFile(const std::filesystem::path& path, const ProfileFile& file);
+
+// Where the profile `fileName` lives: $XDG_CONFIG_HOME/kovani, or else
+// ~/.config/kovani, where ~ is $HOME or, when that is unset or not an
+// absolute path, the home folder of the user's account. Nothing when the
+// user has no home folder: the settings are then not kept.
+[[nodiscard]] std::optional<std::filesystem::path> profilePath(std::string_view fileName);
 
 }  // namespace platform

@@ -4,22 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/UniqueFd.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace kovani {
 namespace {
 
 void writeIni(const std::string& text)
 {
-    const auto path = platform::profilePath("kovani.ini");
+    const auto path = *platform::profilePath("kovani.ini");
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::remove(platform::profilePath("kovani.ini")); }
+    void SetUp() override { std::filesystem::remove(*platform::profilePath("kovani.ini")); }
 };
 
 TEST_F(SettingsStoreTest, DefaultsWithoutFileAndNoFileCreated)
@@ -32,7 +38,7 @@ TEST_F(SettingsStoreTest, DefaultsWithoutFileAndNoFileCreated)
     EXPECT_EQ(s.Beep, 1);
     EXPECT_EQ(s.Deck, 0);
     EXPECT_EQ(s.backId(), 101);
-    EXPECT_FALSE(std::filesystem::exists(platform::profilePath("kovani.ini")));
+    EXPECT_FALSE(std::filesystem::exists(*platform::profilePath("kovani.ini")));
 }
 
 TEST_F(SettingsStoreTest, OnlyDeckFiveGivesDeckFiveAndOtherDefaults)
@@ -78,7 +84,7 @@ TEST_F(SettingsStoreTest, WritingKeepsTheRestOfTheFile)
     writeIni("; my notes\n[Window]\nleft=3\n\n[Defaults]\nDeck=5\nBeep=1\n\n[Extra]\nkeep=yes\n");
     ASSERT_TRUE(writeSetting("Beep", 0));
     ASSERT_TRUE(writeSetting("AutoDeal", 0));
-    std::ifstream in(platform::profilePath("kovani.ini"));
+    std::ifstream in(*platform::profilePath("kovani.ini"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "; my notes\n[Window]\nleft=3\n\n[Defaults]\nDeck=5\nBeep=0\nAutoDeal=0\n\n[Extra]\nkeep=yes\n");
     const Settings s = loadSettings();
@@ -89,9 +95,62 @@ TEST_F(SettingsStoreTest, WritingKeepsTheRestOfTheFile)
 
 TEST_F(SettingsStoreTest, WritingCreatesTheFolderAndTheSection)
 {
-    std::filesystem::remove_all(platform::profilePath("kovani.ini").parent_path());
+    std::filesystem::remove_all(platform::profilePath("kovani.ini")->parent_path());
     ASSERT_TRUE(writeSetting("Deck", 6));
     EXPECT_EQ(loadSettings().Deck, 6);
+}
+
+TEST_F(SettingsStoreTest, TheFileIsOpenedOnceForAllSettings)
+{
+    writeIni("[Defaults]\nDeck=3\nBeep=0\n");
+    const auto path = *platform::profilePath("kovani.ini");
+    const platform::UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.valid());
+    ASSERT_GE(::inotify_add_watch(watch.get(), path.c_str(), IN_OPEN), 0);
+    const Settings s = loadSettings();
+    EXPECT_EQ(s.Deck, 3);
+    EXPECT_EQ(s.Beep, 0);
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    EXPECT_EQ(opens, 1);
+}
+
+// Something that is not a small regular file under the settings' name is
+// never waited on, read or replaced: the defaults apply and a change of a
+// setting is not written.
+TEST_F(SettingsStoreTest, WhatIsNotAProfileIsLeftAloneAndTheDefaultsApply)
+{
+    namespace fs = std::filesystem;
+    const auto path = *platform::profilePath("kovani.ini");
+    fs::create_directories(path.parent_path());
+    const std::string large = "[Defaults]\nDeck=5\nBeep=0\n" + std::string(2 << 20, ';');
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [&] { fs::create_directory(path); },
+        [&] { fs::create_symlink("/dev/zero", path); },
+        [&] { std::ofstream(path, std::ios::binary) << large; },
+    };
+    for (const auto& make : makers) {
+        fs::remove_all(path);
+        make();
+        const auto type = fs::symlink_status(path).type();
+        const Settings s = loadSettings();
+        EXPECT_EQ(s.Deck, 0);
+        EXPECT_EQ(s.Beep, 1);
+        EXPECT_FALSE(writeSetting("Deck", 6));
+        EXPECT_EQ(fs::symlink_status(path).type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(path), large.size());
+        }
+    }
+    fs::remove_all(path);
 }
 
 }  // namespace

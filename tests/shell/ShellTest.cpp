@@ -29,7 +29,7 @@ class ShellTest : public ::testing::Test {
 protected:
     void startWith(const std::string& ini)
     {
-        const auto path = profilePath("kovani.ini");
+        const auto path = *profilePath("kovani.ini");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << ini;
         auto owned = std::make_unique<HeadlessDevice>();
