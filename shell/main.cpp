@@ -1,6 +1,7 @@
 // The game's entry point: the command line, the single-instance rule, the
 // device (the real screen, or none for a picture of the board), the shell.
 
+#include "platform/files/PrintableText.h"
 #include "platform/gdi/BitmapLoading.h"
 #include "platform/gdi/PngWriter.h"
 #include "platform/headless/HeadlessDevice.h"
@@ -9,26 +10,17 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
+#include "shell/CommandLine.h"
 #include "shell/DataFiles.h"
 #include "shell/Shell.h"
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: kovani [SAVED-GAME]\n"
-    "       kovani --picture FILE.png\n"
-    "\n"
-    "Kovani, a patience game for two decks.\n"
-    "\n"
-    "  SAVED-GAME         a saved game (.kvn) to restore at start-up\n"
-    "  --picture FILE     deal a game without a window and write the board to FILE as PNG\n"
-    "  --help             show this text\n"
-    "  --version          show the version\n";
 
 // Deals a game without a display and writes the main window's picture.
 int writePicture(const char* path)
@@ -45,7 +37,7 @@ int writePicture(const char* path)
     system.pumpUntilIdle();
     const platform::Bitmap* frame = device->frame(shell.mainWindow());
     if (frame == nullptr || !platform::writePng(*frame, path)) {
-        std::fprintf(stderr, "kovani: cannot write the picture to %s\n", path);
+        std::fprintf(stderr, "kovani: cannot write the picture to %s\n", platform::printableText(path).c_str());
         return 1;
     }
     return 0;
@@ -55,37 +47,24 @@ int writePicture(const char* path)
 
 int main(int argc, char** argv)
 {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage.data(), stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("Kovani 1.10");
-            return 0;
-        }
-        if (arg == "--picture") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "kovani: --picture needs a file name\n");
-                return 2;
-            }
-            return writePicture(argv[i + 1]);
-        }
-        if (arg == "--") {
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-' && commandLine.empty()) {
-            std::fprintf(stderr, "kovani: unknown option %s (try --help)\n", argv[i]);
-            return 2;
-        }
-        // The rest of the command line is the saved game's path, as typed.
-        if (!commandLine.empty()) {
-            commandLine += ' ';
-        }
-        commandLine += arg;
+    const kovani::CommandLine command =
+        kovani::parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    switch (command.action) {
+    case kovani::CommandLine::Action::Help:
+        std::fwrite(kovani::kUsage.data(), 1, kovani::kUsage.size(), stdout);
+        return 0;
+    case kovani::CommandLine::Action::Version:
+        std::puts("Kovani 1.10");
+        return 0;
+    case kovani::CommandLine::Action::Picture:
+        return writePicture(command.argument.c_str());
+    case kovani::CommandLine::Action::Error:
+        std::fprintf(stderr, "kovani: %s\n", command.argument.c_str());
+        return 2;
+    case kovani::CommandLine::Action::Play:
+        break;
     }
+    const std::string& commandLine = command.argument;
 
     bool anotherRunning = false;
     std::optional<platform::SingleInstance> instance =

@@ -43,6 +43,22 @@ void syncDirectory(const std::filesystem::path& directory)
 
 }  // namespace
 
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            return path;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
 std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target, std::error_code& error)
 {
     error.clear();

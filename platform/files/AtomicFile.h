@@ -55,4 +55,10 @@ private:
     std::error_code finishError_;
 };
 
+// Where a write through `path` lands: the file at the end of its chain of
+// symbolic links (a link's relative target counts from the link's folder),
+// so that a link given as the target stays a link. The last name need not
+// exist. Nothing when the chain cannot be followed (a loop, say).
+[[nodiscard]] std::optional<std::filesystem::path> followLinks(std::filesystem::path path);
+
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "platform/gdi/PngWriter.h"
 
-#include <png.h>
+#include "platform/files/AtomicFile.h"
 
-#include <cstdio>
-#include <memory>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -11,14 +14,19 @@ namespace platform {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<std::byte>*>(png_get_io_ptr(png));
+    const auto* bytes = reinterpret_cast<const std::byte*>(data);
+    out->insert(out->end(), bytes, bytes + length);
+}
 
-// Writes the rows; returns false on any libpng error. libpng reports errors
-// by longjmp, so nothing with a destructor may be created between setjmp and
-// the end of this function.
-bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_byte>& line)
+void flushNothing(png_structp) {}
+
+// Encodes the picture into `out`; returns false on any libpng error. libpng
+// reports errors by longjmp, so nothing with a destructor may be created
+// between setjmp and the end of this function.
+bool encode(const Bitmap& bitmap, std::vector<png_byte>& line, std::vector<std::byte>& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
@@ -33,7 +41,7 @@ bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_byte>& lin
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
                  static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -60,20 +68,20 @@ bool writePng(const Bitmap& bitmap, const std::filesystem::path& path)
         return false;
     }
     std::vector<png_byte> line(static_cast<std::size_t>(bitmap.width()) * 3);
-    bool written = false;
-    {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-        if (!file) {
-            return false;
-        }
-        written = writeRows(file.get(), bitmap, line);
-        written = (std::fflush(file.get()) == 0) && written;
+    std::vector<std::byte> bytes;
+    if (!encode(bitmap, line, bytes)) {
+        return false;
     }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    // Only a regular file is replaced: a device or a pipe under the name is
+    // not ours to turn into a file. A link stays a link to the new picture.
+    const std::optional<std::filesystem::path> target = followLinks(path);
+    struct stat existing {};
+    if (!target || (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))) {
+        return false;
     }
-    return written;
+    std::error_code error;
+    std::optional<AtomicFile> file = AtomicFile::create(*target, error);
+    return file && !file->write(bytes) && !file->commit();
 }
 
 }  // namespace platform

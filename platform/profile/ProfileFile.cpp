@@ -94,25 +94,6 @@ std::optional<std::string> refusalOfType(mode_t mode)
 
 std::string tooLarge() { return "it is larger than " + std::to_string(kMaxProfileSize / 1024) + " KiB"; }
 
-// The file a chain of symbolic links ends at, followed as the system would
-// (a link's relative target counts from the link's folder). The last name
-// need not exist: a link to a file not yet made names where to make it.
-std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
-            return path;
-        }
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error) {
-            return std::nullopt;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return std::nullopt;
-}
-
 bool isAbsoluteDirectoryName(const char* value) { return value != nullptr && value[0] == '/'; }
 
 std::optional<std::filesystem::path> homeFolder()

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlDevice.h"
 
+#include "platform/files/PrintableText.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SingleInstance.h"
 #include "platform/ui/Messages.h"
@@ -71,7 +72,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
         std::string reason = "Kovani cannot open the display";
         const char* name = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : nullptr;
         if (name != nullptr) {
-            reason += " \"" + std::string(name) + "\"";
+            reason += " \"" + printableText(name) + "\"";
         }
         // SDL's own reason, when it has a readable one.
         const std::string detail = SDL_GetError();

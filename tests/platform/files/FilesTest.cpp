@@ -6,6 +6,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/CaseInsensitiveLookup.h"
 #include "platform/files/Path.h"
+#include "platform/files/PrintableText.h"
 #include "platform/files/RenameNoReplace.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,25 @@ TEST(PathTest, HostLimitsApplyToTheWholePathAndEachComponent)
         deep += std::string(100, 'd') + "/";
     }
     EXPECT_FALSE(platform::fitsHostLimits(deep + "FRIDAY.KVN"));
+}
+
+TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsLetters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {":0", ":0"},
+        {"Åsa/spiel.kvn", "Åsa/spiel.kvn"},
+        {"a\x1b[31mb", "a\\x1b[31mb"},
+        {"tab\there\n", "tab\\x09here\\x0a"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xc2\x9b", "c1 \\xc2\\x9b"},            // U+009B, the one-byte CSI
+        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(platform::printableText(in), out);
+    }
 }
 
 }  // namespace

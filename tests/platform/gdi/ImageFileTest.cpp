@@ -3,13 +3,19 @@
 
 #include "platform/gdi/BitmapLoading.h"
 #include "platform/gdi/PngWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -268,6 +274,45 @@ TEST(GdiPng, WrittenFileReadsBackWithTheSameColours)
 
     EXPECT_FALSE(writePng(bitmap, path.parent_path() / "no-such-folder" / "x.png"));
     EXPECT_FALSE(writePng(Bitmap(), path));
+}
+
+// A picture written over a name must never destroy what stands there: a
+// failed write leaves the old file, a link stays a link, a pipe stays a pipe.
+TEST(GdiPng, AWriteThatFailsOrIsRefusedLeavesWhatWasThere)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kovani-png-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "old.png") << "keep";
+    fs::create_symlink("old.png", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    const auto oldContents = [&] {
+        std::ifstream in(dir / "old.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto entries = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+
+    std::mt19937 noise(7);
+    Bitmap bitmap(64, 64);
+    for (Pixel& p : bitmap.pixels()) {
+        p = static_cast<Pixel>(noise() & 0xFFFFFF);
+    }
+    {
+        const kovani::test::FileSizeLimit limit(512);
+        EXPECT_FALSE(writePng(bitmap, dir / "link.png"));
+        EXPECT_FALSE(writePng(bitmap, dir / "new.png"));
+    }
+    EXPECT_FALSE(writePng(bitmap, dir / "pipe.png"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(oldContents(), "keep");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
+    EXPECT_EQ(entries(), 3) << "no temporary or half-written file is left";
+
+    ASSERT_TRUE(writePng(bitmap, dir / "link.png"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(oldContents().substr(1, 3), "PNG");
+    fs::remove_all(dir);
 }
 
 }  // namespace

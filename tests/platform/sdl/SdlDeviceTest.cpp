@@ -115,4 +115,24 @@ TEST_F(SdlDeviceTest, DestroyedWindowLeavesTheDesktop)
     pumpFor(50);
 }
 
+// The display's name comes from the environment, so the message that it
+// cannot be opened must not send its control bytes to the terminal.
+TEST(SdlDeviceOpen, AnUnopenableDisplayIsNamedPrintably)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string savedDisplay = saved != nullptr ? saved : "";
+    ::setenv("DISPLAY", "\x1b]0;owned\x07:99999", 1);
+    std::string error;
+    const auto device = SdlDevice::open(&error);
+    saved != nullptr ? ::setenv("DISPLAY", savedDisplay.c_str(), 1) : ::unsetenv("DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+        GTEST_SKIP() << "SDL_VIDEODRIVER chooses another driver";
+    }
+    ASSERT_FALSE(device);
+    EXPECT_NE(error.find("\"\\x1b]0;owned\\x07:99999\""), std::string::npos) << error;
+    for (const char c : error) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << static_cast<int>(c);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// The game's command line: a saved game to restore at start-up, or one of
+// the options that do something else and end.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kovani {
+
+struct CommandLine {
+    enum class Action { Play, Help, Version, Picture, Error };
+    Action action = Action::Play;
+    // Play: the saved game's path (empty for none). Picture: the PNG file.
+    // Error: what is wrong, for the player.
+    std::string argument;
+};
+
+// The usage text that --help prints.
+extern const std::string_view kUsage;
+
+// Reads the arguments after the program's name. Options are taken until
+// "--" or the first word of the saved game's path; from there on every
+// argument is part of that path (joined by spaces, as typed), so a game
+// whose name starts with "-" is given after "--".
+[[nodiscard]] CommandLine parseCommandLine(std::span<const char* const> arguments);
+
+}  // namespace kovani
