@@ -346,6 +346,10 @@ int run(std::string_view firstArgument, std::optional<std::string_view> secondAr
 
 int main(int argc, char** argv)
 {
+    // The conversion decides the exit status: a reader of our output that
+    // has gone away (a closed pipe) must not end the program by a signal,
+    // least of all after the files have been converted.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc < 2) {
         say(kUsage);
         return kFailure;

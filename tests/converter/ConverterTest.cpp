@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -302,6 +303,38 @@ TEST_F(ConverterTest, NamesRoutesAndFailuresLeaveTheExpectedFiles)
             expected[name] = bytes.at(kind);
         }
         EXPECT_EQ(files(), expected);
+    }
+}
+
+// The outcome of the conversion decides the status, also when nobody reads
+// what the program prints.
+TEST_F(ConverterTest, AClosedOutputDoesNotChangeTheStatus)
+{
+    const std::string old = version100Game(0);
+    for (const bool convertible : {true, false}) {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        put("FRIDAY.KVN", convertible ? old : std::string(5, 'x'));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        ::close(pipeFds[0]);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGPIPE, SIG_DFL);
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[1]);
+            if (::chdir(dir_.c_str()) == 0) {
+                ::execl(KVNCONV_PATH, "kvnconv", "FRIDAY", static_cast<char*>(nullptr));
+            }
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        int wait = 0;
+        ASSERT_EQ(::waitpid(child, &wait, 0), child);
+        ASSERT_TRUE(WIFEXITED(wait)) << "ended by signal " << (WIFSIGNALED(wait) ? WTERMSIG(wait) : 0);
+        EXPECT_EQ(WEXITSTATUS(wait), convertible ? 0 : 1);
+        EXPECT_EQ(files().count("FRIDAY.OLD"), convertible ? 1U : 0U);
     }
 }
 
