@@ -123,25 +123,25 @@ HelpLayout::Lines HelpLayout::wrap(const std::vector<HelpSpan>& spans, TextStyle
             continue;
         }
         // The word is wider than a whole line: break it between characters,
-        // filling each line, so that none of it is lost.
+        // filling each line, so that none of it is lost. The start that fits
+        // is found by adding up the widths of single characters, so each
+        // character is measured about twice whatever the word's length:
+        // measuring every longer start, or the whole rest after each break,
+        // would take time in the square of the length.
         for (std::size_t i = 0; i < word.size(); ++i) {
-            std::string_view rest = word[i].text;
-            int restWidth = widths[i];
+            const Piece& piece = word[i];
+            std::string_view rest = piece.text;
             while (!rest.empty()) {
-                if (builder.fits(restWidth)) {
-                    builder.put(rest, word[i], restWidth, 0);
-                    break;
-                }
                 std::size_t cut = 0;
-                int cutWidth = 0;
-                for (std::size_t next = helputf8::nextBoundary(rest, 0); next < rest.size();
-                     next = helputf8::nextBoundary(rest, next)) {
-                    const int width = measure_(rest.substr(0, next), word[i].style);
-                    if (!builder.fits(width)) {
+                int width = 0;
+                while (cut < rest.size()) {
+                    const std::size_t next = helputf8::nextBoundary(rest, cut);
+                    const int characterWidth = measure_(rest.substr(cut, next - cut), piece.style);
+                    if (!builder.fits(width + characterWidth)) {
                         break;
                     }
+                    width += characterWidth;
                     cut = next;
-                    cutWidth = width;
                 }
                 if (cut == 0) {
                     if (!builder.lineEmpty()) {
@@ -150,13 +150,12 @@ HelpLayout::Lines HelpLayout::wrap(const std::vector<HelpSpan>& spans, TextStyle
                     }
                     // Not even one character fits: it gets a line of its own.
                     cut = helputf8::nextBoundary(rest, 0);
-                    cutWidth = measure_(rest.substr(0, cut), word[i].style);
                 }
-                builder.put(rest.substr(0, cut), word[i], cutWidth, 0);
+                const std::string_view part = rest.substr(0, cut);
+                builder.put(part, piece, part.size() == piece.text.size() ? widths[i] : measure_(part, piece.style), 0);
                 rest.remove_prefix(cut);
                 if (!rest.empty()) {
                     builder.newLine();
-                    restWidth = measure_(rest, word[i].style);
                 }
             }
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,31 @@ TEST(HelpLayout, NeverCutsACharacterInHalf)
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{six.substr(0, 8), six.substr(8)}));
+}
+
+// A help file with one enormous word once froze the game for half a minute:
+// the layout must take time in proportion to the text, which the number of
+// characters it measures shows without a clock.
+TEST(HelpLayout, AVeryLongWordIsLaidOutInLinearTime)
+{
+    std::size_t measured = 0;
+    const MeasureText counting = [&measured](std::string_view text, TextStyle style) {
+        measured += text.size();
+        return measureFixed(text, style);
+    };
+    constexpr std::size_t kLength = 200'000;
+    const std::string word(kLength, 'w');
+    const std::vector<LayoutLine> lines = layoutTopic(topicOf("Before " + word + " after"), 400, counting);
+
+    EXPECT_LT(measured, 4 * kLength);
+    std::size_t laidOut = 0;
+    for (const LayoutLine& line : lines) {
+        for (const LayoutRun& run : line.runs) {
+            EXPECT_LE(run.x + run.width, 400);
+            laidOut += static_cast<std::size_t>(std::count(run.text.begin(), run.text.end(), 'w'));
+        }
+    }
+    EXPECT_EQ(laidOut, kLength) << "every character of the word is kept";
 }
 
 TEST(HelpLayout, PlacesHeadingsListsAndDefinitions)
