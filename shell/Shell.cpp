@@ -74,6 +74,13 @@ bool Shell::start(std::string_view commandLine, int showState)
     return true;
 }
 
+void Shell::bringToTop()
+{
+    if (platform::Window* main = system_.findWindow(kClassName)) {
+        system_.bringWindowToTop(main);
+    }
+}
+
 int Shell::messageLoop()
 {
     Msg msg;

@@ -53,6 +53,9 @@ public:
     bool start(std::string_view commandLine, int showState);
     // The message loop; returns the exit code of WM_QUIT.
     int messageLoop();
+    // Brings the main window to the top, as a second start of the program
+    // asks: found by its class, as the entry point finds a running game.
+    void bringToTop();
     // Handles every message that is ready, as the loop would, and returns
     // (tests). False once WM_QUIT has come.
     bool handlePendingMessages();

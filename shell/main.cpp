@@ -66,11 +66,16 @@ int main(int argc, char** argv)
     }
     const std::string& commandLine = command.argument;
 
-    bool anotherRunning = false;
+    using Claim = platform::SingleInstance::Outcome;
+    Claim claim = Claim::Unavailable;
     std::optional<platform::SingleInstance> instance =
-        platform::SingleInstance::claim(platform::SingleInstance::sessionName(), anotherRunning);
-    if (anotherRunning) {
+        platform::SingleInstance::claim(platform::SingleInstance::sessionName(), claim);
+    if (claim == Claim::AnotherRunning) {
         return 0;
+    }
+    if (claim == Claim::HeldByAnotherUser) {
+        std::fprintf(stderr, "kovani: another user holds this display's game lock; "
+                             "this game runs without the one-game-at-a-time check\n");
     }
 
     std::string error;
@@ -80,9 +85,6 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SdlDevice* screen = device.get();
-    if (instance) {
-        screen->acceptRaiseRequests(*instance);
-    }
     platform::WindowSystem system(std::move(device));
     kovani::SystemClock clock;
     kovani::Shell shell(system, resources::kovaniResources(), clock, kovani::dataFile("kovani.hlp"));
@@ -92,5 +94,10 @@ int main(int argc, char** argv)
     if (auto icon = platform::loadIcon(resources::kovaniResources(), "KOVANI")) {
         screen->setWindowIcon(*shell.mainWindow(), *icon);
     }
-    return shell.messageLoop();
+    if (instance) {
+        screen->acceptRaiseRequests(*instance, [&shell] { shell.bringToTop(); });
+    }
+    const int status = shell.messageLoop();
+    instance.reset();
+    return status;
 }

@@ -58,6 +58,9 @@ public:
     // loop runs inside that loop.
     [[nodiscard]] bool scriptEmpty() const { return script_.empty(); }
 
+    // The desktop the windows are on (by default 1920 x 1080 at the origin).
+    void setDesktopArea(Rect area) { desktop_ = area; }
+
     // The virtual clock.
     void advance(std::uint64_t ms) { now_ += ms; }
 
@@ -81,6 +84,7 @@ public:
     void windowShown(Window& window, bool shown) override;
     void windowTextChanged(Window&) override {}
     void windowRaised(Window&) override {}
+    Rect desktopArea(const Window*) override { return desktop_; }
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
     void setCursorPos(Window& window, Point position) override;
     void setCursorShape(CursorShape shape) override { cursor_ = shape; }
@@ -101,6 +105,7 @@ private:
     Point pointer_{};
     Window* pointerWindow_ = nullptr;
     CursorShape cursor_ = CursorShape::Arrow;
+    Rect desktop_{0, 0, 1920, 1080};
     std::map<const Window*, Bitmap> frames_;
     std::map<const Window*, bool> shown_;
 };

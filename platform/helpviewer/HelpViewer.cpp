@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// The windowing layer cannot tell how wide the desktop is; the help window
-// goes beside the game when it fits within a desktop of this width, and
-// over the game's right edge otherwise.
-constexpr int kAssumedDesktopWidth = 1280;
 constexpr int kGapBesideOwner = 8;
 
 LResult helpWindowProc(Window* window, unsigned message, WParam wParam, LParam lParam)
@@ -49,12 +45,18 @@ Point placeBeside(Window* owner)
     while (main->owner() != nullptr && ui().isWindow(main->owner())) {
         main = main->owner();
     }
+    // Beside the game when that fits on the game's desktop, else over the
+    // game's right side at the desktop's edge; never off the desktop, as far
+    // as the desktop is large enough to hold the help window.
     const Rect r = main->rect();
+    const Rect desktop = ui().desktopArea(main);
     int x = r.right + kGapBesideOwner;
-    if (x + HelpViewer::kWidth > kAssumedDesktopWidth) {
-        x = std::max(0, kAssumedDesktopWidth - HelpViewer::kWidth);
+    if (x + HelpViewer::kWidth > desktop.right) {
+        x = desktop.right - HelpViewer::kWidth;
     }
-    return {x, std::max(0, r.top)};
+    x = std::max(x, desktop.left);
+    const int y = std::max(std::min(r.top, desktop.bottom - HelpViewer::kHeight), desktop.top);
+    return {x, y};
 }
 
 }  // namespace

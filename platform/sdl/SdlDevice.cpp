@@ -95,7 +95,7 @@ SdlDevice::~SdlDevice() = default;
 
 std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::open(error); }
 
-void SdlDevice::acceptRaiseRequests(SingleInstance& instance)
+void SdlDevice::acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise)
 {
     // The listener thread only raises a flag, which the main thread reads
     // at least every kRaiseCheckMs while it waits. Pushing an SDL event
@@ -103,6 +103,7 @@ void SdlDevice::acceptRaiseRequests(SingleInstance& instance)
     // event to a window, which fails with BadWindow (and ends the program)
     // when that window is being destroyed at the same moment.
     listening_ = true;
+    onRaise_ = std::move(onRaise);
     instance.listen([flag = raiseRequested_] { flag->store(true); });
 }
 
@@ -158,8 +159,8 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 
 std::optional<InputEvent> SdlDevice::pollInput()
 {
-    if (raiseRequested_->exchange(false)) {
-        raiseAll();
+    if (raiseRequested_->exchange(false) && onRaise_) {
+        onRaise_();
     }
     if (auto text = translateText()) {
         return text;
@@ -326,11 +327,20 @@ void SdlDevice::windowRaised(Window& window)
     windows_.back().desktop->raise();
 }
 
-void SdlDevice::raiseAll()
+Rect SdlDevice::desktopArea(const Window* window)
 {
-    for (Entry& entry : windows_) {
-        entry.desktop->raise();
+    int display = 0;
+    if (window != nullptr) {
+        if (const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Entry& e) { return e.window == window; });
+            it != windows_.end()) {
+            display = std::max(0, SDL_GetWindowDisplayIndex(it->desktop->handle()));
+        }
     }
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+        return {0, 0, 1024, 768};  // a desktop SDL cannot measure: the smallest usual one
+    }
+    return Rect::ofSize(area.x, area.y, area.w, area.h);
 }
 
 void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)

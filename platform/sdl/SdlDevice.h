@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,9 +35,10 @@ public:
     SdlDevice& operator=(const SdlDevice&) = delete;
     ~SdlDevice() override;
 
-    // Raises the visible windows whenever another start asks `instance` to.
-    // The instance must be destroyed before this device.
-    void acceptRaiseRequests(SingleInstance& instance);
+    // Calls `onRaise` on the program's thread whenever another start asks
+    // `instance` to come to the top. The instance must be destroyed before
+    // this device.
+    void acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise);
 
     // The program's icon on a window's frame and task bar entry.
     void setWindowIcon(Window& window, const Bitmap& icon);
@@ -53,6 +55,7 @@ public:
     void windowShown(Window& window, bool shown) override;
     void windowTextChanged(Window& window) override;
     void windowRaised(Window& window) override;
+    Rect desktopArea(const Window* window) override;
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
     void setCursorPos(Window& window, Point position) override;
     void setCursorShape(CursorShape shape) override;
@@ -97,7 +100,6 @@ private:
     [[nodiscard]] std::optional<InputEvent> translateText();
     [[nodiscard]] Entry* entryForId(Uint32 windowId);
     [[nodiscard]] Entry* entryFor(const Window& window);
-    void raiseAll();
 
     Session session_;
     std::vector<Entry> windows_;  // in the order the desktop stacks them, topmost last
@@ -110,6 +112,7 @@ private:
     static constexpr std::uint64_t kRaiseCheckMs = 250;
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
     bool listening_ = false;
+    std::function<void()> onRaise_;
 };
 
 // The device for the real screen, or null with the reason in `error`.

@@ -19,7 +19,7 @@ struct FreeSurface {
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed)
-    : position_(position)
+    : position_(position), framed_(framed)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!framed) {
@@ -54,6 +54,13 @@ void SdlWindow::raise()
             SDL_RestoreWindow(window_.get());
         }
         SDL_RaiseWindow(window_.get());
+        // Raising asks a window manager to activate the window; without one
+        // nobody does, and when a dialog that had the keyboard goes, the
+        // keyboard goes nowhere. Giving it the keyboard directly works with
+        // and without a window manager. Popups (menus) never take it.
+        if (framed_) {
+            SDL_SetWindowInputFocus(window_.get());
+        }
     }
 }
 

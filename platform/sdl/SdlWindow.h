@@ -29,6 +29,7 @@ public:
     void show(bool shown);
     [[nodiscard]] bool shown() const { return shown_; }
     void setTitle(const std::string& title);
+    // Brings the window to the top and gives a framed window the keyboard.
     void raise();
     void setIcon(const Bitmap& icon);
 
@@ -55,6 +56,7 @@ private:
     Bitmap last_;
     Point position_{};
     bool shown_ = false;
+    bool framed_ = false;
 };
 
 }  // namespace platform::sdl

@@ -2,9 +2,12 @@
 
 #include "platform/files/UniqueFd.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,19 +27,57 @@ constexpr std::string_view kRaiseRequest = "raise\n";
 constexpr int kReadTimeoutMs = 500;  // a client that connects and says nothing
 constexpr int kClaimAttempts = 5;
 
-// The abstract address: a leading zero byte, then the name (no terminator).
+// Where the socket is: a path, or an abstract name (a leading zero byte,
+// then the name, no terminator).
+struct Address {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    [[nodiscard]] const sockaddr* raw() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
 // Names longer than the address can hold are cut; the user id and the start
 // of the display still tell sessions apart.
-socklen_t abstractAddress(std::string_view name, sockaddr_un& address)
+Address abstractAddress(std::string_view name)
 {
-    address = {};
-    address.sun_family = AF_UNIX;
-    const std::size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    Address a;
+    a.address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(name.size(), sizeof(a.address.sun_path) - 1);
+    std::memcpy(a.address.sun_path + 1, name.data(), length);
+    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    return a;
+}
+
+std::optional<Address> pathAddress(const std::filesystem::path& path)
+{
+    const std::string& text = path.native();
+    Address a;
+    if (text.size() >= sizeof(a.address.sun_path)) {
+        return std::nullopt;
+    }
+    a.address.sun_family = AF_UNIX;
+    std::memcpy(a.address.sun_path, text.data(), text.size());
+    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + text.size() + 1);
+    return a;
+}
+
+// A display name may hold "/", which a file name cannot.
+std::string fileNameOf(std::string_view name)
+{
+    std::string file(name);
+    std::replace(file.begin(), file.end(), '/', '_');
+    return file;
 }
 
 UniqueFd newSocket() { return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)); }
+
+// Whether the process at the other end of a connected socket is this user.
+bool peerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer
+        && peer.uid == ::getuid();
+}
 
 bool writeAll(int fd, std::string_view data)
 {
@@ -77,9 +118,36 @@ bool readRequest(int fd, std::string& request)
     return true;
 }
 
+// Asks the holder of `address` to raise its window. Nothing when nobody
+// answers there (yet).
+std::optional<SingleInstance::Outcome> askHolder(const Address& address)
+{
+    UniqueFd client = newSocket();
+    if (!client.valid() || ::connect(client.get(), address.raw(), address.length) != 0) {
+        return std::nullopt;
+    }
+    if (!peerIsThisUser(client.get())) {
+        return SingleInstance::Outcome::HeldByAnotherUser;
+    }
+    [[maybe_unused]] const bool sent = writeAll(client.get(), kRaiseRequest);
+    return SingleInstance::Outcome::AnotherRunning;
+}
+
+UniqueFd listenOn(const Address& address)
+{
+    UniqueFd listener = newSocket();
+    if (!listener.valid() || ::bind(listener.get(), address.raw(), address.length) != 0
+        || ::listen(listener.get(), 4) != 0) {
+        return UniqueFd();
+    }
+    return listener;
+}
+
 }  // namespace
 
 struct SingleInstance::State {
+    UniqueFd lock;  // held for the process's life when the socket is a file
+    std::filesystem::path socketFile;
     UniqueFd listener;
     UniqueFd stop;  // an eventfd that wakes the thread when it is to end
     std::thread thread;
@@ -90,6 +158,11 @@ struct SingleInstance::State {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t ignored = ::write(stop.get(), &one, sizeof one);
             thread.join();
+        }
+        // The socket file goes while the lock is still held, so that it is
+        // never removed from under the next holder.
+        if (!socketFile.empty()) {
+            ::unlink(socketFile.c_str());
         }
     }
 
@@ -110,7 +183,7 @@ struct SingleInstance::State {
                 continue;
             }
             UniqueFd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!client.valid()) {
+            if (!client.valid() || !peerIsThisUser(client.get())) {
                 continue;
             }
             std::string request;
@@ -143,39 +216,81 @@ std::string SingleInstance::sessionName()
     return "kovani-" + std::to_string(::getuid()) + "-" + display;
 }
 
-std::optional<SingleInstance> SingleInstance::claim(std::string_view name, bool& anotherRunning)
+bool SingleInstance::isPrivateDirectory(const std::filesystem::path& directory)
 {
-    anotherRunning = false;
-    sockaddr_un address{};
-    const socklen_t length = abstractAddress(name, address);
-    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+    struct stat st {};
+    return directory.is_absolute() && ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
 
-    // The holder may be ending just as we look, so a name that is taken but
-    // does not answer is tried again.
+std::optional<std::filesystem::path> SingleInstance::privateRuntimeDirectory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0' || !isPrivateDirectory(runtime)) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(runtime);
+}
+
+std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outcome& outcome)
+{
+    return claim(name, outcome, privateRuntimeDirectory());
+}
+
+std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outcome& outcome,
+                                                    const std::optional<std::filesystem::path>& runtimeDirectory)
+{
+    outcome = Outcome::Unavailable;
+    auto state = std::make_unique<State>();
+    state->stop = UniqueFd(::eventfd(0, EFD_CLOEXEC));
+    if (!state->stop.valid()) {
+        return std::nullopt;
+    }
+
+    std::optional<Address> file;
+    if (runtimeDirectory) {
+        const std::filesystem::path base = *runtimeDirectory / fileNameOf(name);
+        std::filesystem::path socketFile = base;
+        socketFile += ".socket";
+        file = pathAddress(socketFile);
+        if (file) {
+            std::filesystem::path lockFile = base;
+            lockFile += ".lock";
+            state->lock = UniqueFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!state->lock.valid()) {
+                file.reset();
+            } else if (::flock(state->lock.get(), LOCK_EX | LOCK_NB) == 0) {
+                // Ours: a socket file left by a holder that crashed goes.
+                ::unlink(socketFile.c_str());
+                state->listener = listenOn(*file);
+                if (!state->listener.valid()) {
+                    return std::nullopt;
+                }
+                state->socketFile = std::move(socketFile);
+                outcome = Outcome::Claimed;
+                return SingleInstance(std::move(state));
+            } else if (errno != EWOULDBLOCK) {
+                file.reset();
+            }
+        }
+    }
+    const Address address = file ? *file : abstractAddress(name);
+
+    // The holder may be starting or ending just as we look, so a name that is
+    // taken but does not answer is tried again.
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        UniqueFd listener = newSocket();
-        if (!listener.valid()) {
-            return std::nullopt;
-        }
-        if (::bind(listener.get(), raw, length) == 0) {
-            if (::listen(listener.get(), 4) != 0) {
+        if (!file) {
+            state->listener = listenOn(address);
+            if (state->listener.valid()) {
+                outcome = Outcome::Claimed;
+                return SingleInstance(std::move(state));
+            }
+            if (errno != EADDRINUSE) {
                 return std::nullopt;
             }
-            auto state = std::make_unique<State>();
-            state->listener = std::move(listener);
-            state->stop = UniqueFd(::eventfd(0, EFD_CLOEXEC));
-            if (!state->stop.valid()) {
-                return std::nullopt;
-            }
-            return SingleInstance(std::move(state));
         }
-        if (errno != EADDRINUSE) {
-            return std::nullopt;
-        }
-        UniqueFd client = newSocket();
-        if (client.valid() && ::connect(client.get(), raw, length) == 0) {
-            anotherRunning = true;
-            [[maybe_unused]] const bool sent = writeAll(client.get(), kRaiseRequest);
+        if (const std::optional<Outcome> answer = askHolder(address)) {
+            outcome = *answer;
             return std::nullopt;
         }
         ::usleep(20'000);

@@ -1,11 +1,18 @@
 #pragma once
 
-// One running game per user and display. The first start claims an abstract
-// Unix socket named after the user and the display and listens on it; a
-// second start finds the name taken, asks the first to raise its windows and
-// ends. An abstract socket vanishes with the process that holds it, so a
-// crash never leaves a lock behind.
+// One running game per user and display. The first start claims a Unix
+// socket named after the user and the display and listens on it; a second
+// start finds it taken, asks the first to raise its main window and ends.
+//
+// The socket lives in the user's private runtime folder ($XDG_RUNTIME_DIR)
+// when there is one, guarded by a lock file that the system releases with
+// the process, so a crash never leaves a lock behind; otherwise it is an
+// abstract socket, which also vanishes with its process. Both sides check
+// who is at the other end: a request from another user raises nothing, and
+// a name that another user holds (an abstract name has no permissions) does
+// not stop the game from starting.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,23 +23,35 @@ namespace platform {
 
 class SingleInstance {
 public:
-    // The socket name for this user on this display (DISPLAY, or else
+    enum class Outcome {
+        Claimed,            // this process holds the name
+        AnotherRunning,     // our other instance was asked to raise: end with status 0
+        HeldByAnotherUser,  // the name is someone else's: run without the check
+        Unavailable,        // sockets failed: run without the check
+    };
+
+    // The name for this user on this display (DISPLAY, or else
     // WAYLAND_DISPLAY): "kovani-<uid>-<display>".
     [[nodiscard]] static std::string sessionName();
 
-    // Claims `name`. When another process holds it, that process is asked to
-    // raise its windows, `anotherRunning` is set and nothing is returned; the
-    // caller then ends with status 0. When sockets fail altogether nothing is
-    // returned either, with `anotherRunning` false: the game then simply runs
-    // without the check.
-    [[nodiscard]] static std::optional<SingleInstance> claim(std::string_view name, bool& anotherRunning);
+    // $XDG_RUNTIME_DIR when it is a folder of this user's that nobody else
+    // can enter, as it should be; nothing otherwise.
+    [[nodiscard]] static std::optional<std::filesystem::path> privateRuntimeDirectory();
+    [[nodiscard]] static bool isPrivateDirectory(const std::filesystem::path& directory);
+
+    // Claims `name`, in `runtimeDirectory` when given, else as an abstract
+    // socket. Returns the instance only for Outcome::Claimed.
+    [[nodiscard]] static std::optional<SingleInstance> claim(std::string_view name, Outcome& outcome);
+    [[nodiscard]] static std::optional<SingleInstance> claim(
+        std::string_view name, Outcome& outcome, const std::optional<std::filesystem::path>& runtimeDirectory);
 
     SingleInstance(SingleInstance&&) noexcept;
     SingleInstance& operator=(SingleInstance&&) noexcept;
     ~SingleInstance();
 
     // Starts a background thread that waits for requests without polling and
-    // calls `onRaise` (on that thread) for each one. Call at most once.
+    // calls `onRaise` (on that thread) for each one from this same user.
+    // Call at most once.
     void listen(std::function<void()> onRaise);
 
 private:

@@ -74,6 +74,11 @@ public:
     virtual void windowTextChanged(Window& window) = 0;
     virtual void windowRaised(Window& window) = 0;
 
+    // The usable part of the desktop (without its panels) that holds
+    // `window`, or of the first desktop for no window, in the coordinates
+    // windows are placed in.
+    [[nodiscard]] virtual Rect desktopArea(const Window* window) = 0;
+
     // Shows the window's composed frame; `dirty` is the part that changed.
     virtual void present(Window& window, const Bitmap& frame, Rect dirty) = 0;
 

@@ -53,6 +53,7 @@ public:
     [[nodiscard]] int id() const { return id_; }
 
     [[nodiscard]] Window& topLevel();
+    [[nodiscard]] const Window& topLevel() const { return const_cast<Window*>(this)->topLevel(); }
 
     // The outer rectangle: in the parent's client coordinates for a child, in
     // desktop coordinates for a top-level window (which the desktop frames

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace platform {
 
@@ -330,12 +331,32 @@ void WindowSystem::bringWindowToTop(Window* window)
         return;
     }
     Window* top = &window->topLevel();
-    auto it = std::find(zOrder_.begin(), zOrder_.end(), top);
-    if (it != zOrder_.end() && it + 1 != zOrder_.end()) {
-        zOrder_.erase(it);
-        zOrder_.push_back(top);
+    const auto ownedByTop = [top](const Window* w) {
+        for (const Window* o = w->owner_; o != nullptr; o = o->owner_) {
+            if (o == top) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The window, then the shown windows it owns in their present order:
+    // an owner never covers its dialogs.
+    std::vector<Window*> raised{top};
+    std::copy_if(zOrder_.begin(), zOrder_.end(), std::back_inserter(raised),
+                 [&](const Window* w) { return w->visible_ && ownedByTop(w); });
+    for (Window* w : raised) {
+        auto it = std::find(zOrder_.begin(), zOrder_.end(), w);
+        if (it != zOrder_.end() && it + 1 != zOrder_.end()) {
+            zOrder_.erase(it);
+            zOrder_.push_back(w);
+        }
+        device_->windowRaised(*w);
     }
-    device_->windowRaised(*top);
+}
+
+Rect WindowSystem::desktopArea(const Window* window) const
+{
+    return device_->desktopArea(isWindow(window) ? &window->topLevel() : nullptr);
 }
 
 void WindowSystem::setMenu(Window* window, std::shared_ptr<Menu> menu)

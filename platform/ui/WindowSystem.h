@@ -167,7 +167,12 @@ public:
     bool moveWindow(Window* window, int x, int y, int width, int height, bool repaint);
     void setWindowText(Window* window, std::string_view text);
     bool enableWindow(Window* window, bool enable);
+    // Brings the window's top-level window to the top of the others, with
+    // the windows it owns (its dialogs) still above it, and gives it the
+    // keyboard on the desktop.
     void bringWindowToTop(Window* window);
+    // The usable desktop area that holds `window` (see Device::desktopArea).
+    [[nodiscard]] Rect desktopArea(const Window* window) const;
     void setMenu(Window* window, std::shared_ptr<Menu> menu);
     // The window under a point of a top-level window's surface.
     [[nodiscard]] Window* childAt(Window& topLevel, Point surfacePoint) const;

@@ -205,6 +205,39 @@ TEST_F(ShellTest, HelpOpensAtEachKeywordAndClosesAtExit)
     EXPECT_FALSE(shell->images().facesLoaded());
 }
 
+// A second start of the program asks the running one to come to the top:
+// the main window comes above the help window, and never above its own
+// dialog, which would leave the player facing a window that takes no input.
+TEST_F(ShellTest, ASecondStartBringsTheMainWindowToTheTopBelowItsDialogs)
+{
+    startWith("");
+    device->key(main, VK_F1);
+    run();
+    Window* help = HelpViewer::find();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(system->activeWindow(), help);
+    shell->bringToTop();
+    EXPECT_EQ(system->activeWindow(), main);
+
+    device->key(main, VK_F1);
+    run();
+    ASSERT_EQ(system->activeWindow(), help);
+    std::vector<Window*> order;
+    device->call([&] {
+        Window* about = system->activeWindow();
+        shell->bringToTop();
+        order = system->topLevelWindows();
+        device->click(about, {66 * 2 + 34, 131 * 2 + 14});
+    });
+    system->postMessage(main, WM_COMMAND, command::About, 0);
+    run();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], help);
+    EXPECT_EQ(order[1], main);
+    EXPECT_EQ(order[2]->text(), "About Kovani");
+    EXPECT_EQ(system->activeWindow(), main);
+}
+
 TEST_F(ShellTest, ClosingFromTheDesktopReleasesWhatExitReleases)
 {
     startWith("");

@@ -48,9 +48,9 @@ LResult boardProc(Window* window, unsigned message, WParam wParam, LParam lParam
 
 int main()
 {
-    bool anotherRunning = false;
-    std::optional<SingleInstance> instance = SingleInstance::claim(SingleInstance::sessionName(), anotherRunning);
-    if (anotherRunning) {
+    SingleInstance::Outcome claim = SingleInstance::Outcome::Unavailable;
+    std::optional<SingleInstance> instance = SingleInstance::claim(SingleInstance::sessionName(), claim);
+    if (claim == SingleInstance::Outcome::AnotherRunning) {
         return 0;
     }
     std::string error;
@@ -63,9 +63,6 @@ int main()
     int status = 0;
     {
         WindowSystem system(std::move(device));
-        if (instance) {
-            screen.acceptRaiseRequests(*instance);
-        }
         system.registerClass({"KovaniDemo", CS_DBLCLKS, boardProc, CursorShape::Arrow, rgb(0, 128, 0)});
         CreateParams params;
         params.className = "KovaniDemo";
@@ -80,6 +77,9 @@ int main()
         } else {
             system.showWindow(main, SW_SHOW);
             system.updateWindow(main);
+            if (instance) {
+                screen.acceptRaiseRequests(*instance, [&system, main] { system.bringWindowToTop(main); });
+            }
             Msg msg;
             while (system.getMessage(msg)) {
                 system.translateMessage(msg);

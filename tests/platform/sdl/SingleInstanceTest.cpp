@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,10 +37,10 @@ public:
         ++count_;
         changed_.notify_all();
     }
-    bool waitFor(int count)
+    bool waitFor(int count, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ >= count; });
+        return changed_.wait_for(lock, limit, [&] { return count_ >= count; });
     }
 
 private:
@@ -41,39 +49,192 @@ private:
     int count_ = 0;
 };
 
-TEST(SingleInstance, SecondClaimAsksTheFirstToRaise)
+using Outcome = SingleInstance::Outcome;
+
+// A private folder standing for $XDG_RUNTIME_DIR, removed at the end.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kovani-runtime-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+    ~RuntimeFolder() { std::filesystem::remove_all(path_); }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Each test runs with the name as an abstract socket and in a runtime folder.
+class SingleInstancePlaces : public ::testing::TestWithParam<bool> {
+protected:
+    [[nodiscard]] std::optional<std::filesystem::path> place() const
+    {
+        return GetParam() ? std::optional(runtime_.path()) : std::nullopt;
+    }
+    std::optional<SingleInstance> claim(const std::string& name, Outcome& outcome) const
+    {
+        return SingleInstance::claim(name, outcome, place());
+    }
+
+    RuntimeFolder runtime_;
+};
+
+INSTANTIATE_TEST_SUITE_P(AbstractAndRuntimeFolder, SingleInstancePlaces, ::testing::Bool());
+
+TEST_P(SingleInstancePlaces, SecondClaimAsksTheFirstToRaise)
 {
     const std::string name = uniqueName("raise");
-    bool another = true;
-    std::optional<SingleInstance> first = SingleInstance::claim(name, another);
+    Outcome outcome = Outcome::Unavailable;
+    std::optional<SingleInstance> first = claim(name, outcome);
     ASSERT_TRUE(first.has_value());
-    EXPECT_FALSE(another);
+    EXPECT_EQ(outcome, Outcome::Claimed);
 
     RaiseCounter counter;
     first->listen([&counter] { counter.raised(); });
     for (int start = 1; start <= 2; ++start) {
-        std::optional<SingleInstance> second = SingleInstance::claim(name, another);
+        std::optional<SingleInstance> second = claim(name, outcome);
         EXPECT_FALSE(second.has_value());
-        EXPECT_TRUE(another);
+        EXPECT_EQ(outcome, Outcome::AnotherRunning);
         EXPECT_TRUE(counter.waitFor(start)) << "start " << start;
     }
 }
 
-TEST(SingleInstance, NameIsFreeAgainOnceTheHolderIsGone)
+TEST_P(SingleInstancePlaces, NameIsFreeAgainOnceTheHolderIsGone)
 {
-    // Abstract sockets leave nothing behind: no stale lock after an end,
-    // however it came about.
+    // Nothing is left behind that would stop the next start: not after an
+    // orderly end, and not after a crash that left the socket file.
     const std::string name = uniqueName("free");
-    bool another = false;
+    Outcome outcome = Outcome::Unavailable;
     {
-        std::optional<SingleInstance> first = SingleInstance::claim(name, another);
+        std::optional<SingleInstance> first = claim(name, outcome);
         ASSERT_TRUE(first.has_value());
         first->listen([] {});
         std::optional<SingleInstance> moved = std::move(first);
     }
-    std::optional<SingleInstance> again = SingleInstance::claim(name, another);
+    if (GetParam()) {
+        const std::filesystem::path stale = runtime_.path() / (name + ".socket");
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, stale.c_str(), stale.native().size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        ASSERT_TRUE(std::filesystem::exists(stale));
+    }
+    std::optional<SingleInstance> again = claim(name, outcome);
     EXPECT_TRUE(again.has_value());
-    EXPECT_FALSE(another);
+    EXPECT_EQ(outcome, Outcome::Claimed);
+}
+
+// Runs `body` in a child process as a user id that no account has, and
+// hands back a pipe end that closes when the child ends. The child writes a
+// byte to `ready` once set up and then waits for the parent to close `hold`.
+struct OtherUser {
+    pid_t pid = -1;
+    int hold = -1;
+
+    ~OtherUser()
+    {
+        if (hold >= 0) {
+            ::close(hold);
+        }
+        if (pid > 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+};
+
+bool startAsOtherUser(OtherUser& other, const std::function<bool()>& body)
+{
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0) {
+        return false;
+    }
+    other.pid = ::fork();
+    if (other.pid == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        const bool ok = ::setgid(54'321) == 0 && ::setuid(54'321) == 0 && body();
+        const char byte = ok ? '1' : '0';
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+        char ignored = 0;
+        [[maybe_unused]] const ssize_t m = ::read(hold[0], &ignored, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    other.hold = hold[1];
+    char byte = '0';
+    const bool started = ::read(ready[0], &byte, 1) == 1 && byte == '1';
+    ::close(ready[0]);
+    return started;
+}
+
+// Another account can take an abstract name first; the game must then still
+// start, and another account's request must never raise our window.
+TEST(SingleInstance, AnotherUserNeitherStopsTheGameNorRaisesIt)
+{
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const std::string taken = uniqueName("taken");
+    {
+        OtherUser squatter;
+        std::optional<SingleInstance> theirs;
+        ASSERT_TRUE(startAsOtherUser(squatter, [&] {
+            Outcome outcome = Outcome::Unavailable;
+            theirs = SingleInstance::claim(taken, outcome, std::nullopt);
+            return outcome == Outcome::Claimed;
+        }));
+        Outcome outcome = Outcome::Claimed;
+        EXPECT_FALSE(SingleInstance::claim(taken, outcome, std::nullopt).has_value());
+        EXPECT_EQ(outcome, Outcome::HeldByAnotherUser);
+    }
+
+    const std::string mine = uniqueName("mine");
+    Outcome outcome = Outcome::Unavailable;
+    std::optional<SingleInstance> ours = SingleInstance::claim(mine, outcome, std::nullopt);
+    ASSERT_TRUE(ours.has_value());
+    RaiseCounter counter;
+    ours->listen([&counter] { counter.raised(); });
+    {
+        OtherUser intruder;
+        ASSERT_TRUE(startAsOtherUser(intruder, [&] {
+            Outcome theirs = Outcome::Unavailable;
+            return !SingleInstance::claim(mine, theirs, std::nullopt).has_value()
+                && theirs == Outcome::HeldByAnotherUser;
+        }));
+    }
+    EXPECT_FALSE(counter.waitFor(1, std::chrono::milliseconds(300))) << "another user's request raised the game";
+    EXPECT_FALSE(SingleInstance::claim(mine, outcome, std::nullopt).has_value());
+    EXPECT_EQ(outcome, Outcome::AnotherRunning);
+    EXPECT_TRUE(counter.waitFor(1));
+}
+
+TEST(SingleInstance, OnlyAPrivateRuntimeFolderIsUsed)
+{
+    RuntimeFolder folder;
+    const std::filesystem::path dir = folder.path();
+    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+    EXPECT_TRUE(SingleInstance::isPrivateDirectory(dir));
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    EXPECT_FALSE(SingleInstance::isPrivateDirectory(dir)) << "others can look in";
+    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+    std::filesystem::create_directory_symlink(dir, dir.string() + "-link");
+    EXPECT_FALSE(SingleInstance::isPrivateDirectory(dir.string() + "-link"));
+    std::filesystem::remove(dir.string() + "-link");
+    std::ofstream(dir / "file") << "x";
+    EXPECT_FALSE(SingleInstance::isPrivateDirectory(dir / "file"));
+    EXPECT_FALSE(SingleInstance::isPrivateDirectory(dir / "missing"));
+    EXPECT_FALSE(SingleInstance::isPrivateDirectory("relative"));
 }
 
 // Puts an environment variable back as it was (the window tests in the

@@ -118,6 +118,35 @@ TEST_F(HelpViewerTest, OpensAtEachOfTheGamesKeywordsInOneWindow)
     EXPECT_FALSE(viewer()->canGoBack());
 }
 
+// Beside the game when the desktop has room, else at the desktop's right
+// edge; on the game's own desktop and never off it.
+TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
+{
+    struct Case {
+        Rect desktop;
+        Point game;
+        Point help;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {40, 40}, {723, 40}},
+        {{0, 0, 1024, 768}, {40, 40}, {544, 40}},
+        {{0, 0, 1024, 768}, {300, 500}, {544, 328}},
+        {{0, 0, 400, 300}, {0, 0}, {0, 0}},
+        {{1920, 0, 3840, 1080}, {1960, 900}, {2643, 640}},
+        {{-1280, 0, 0, 1024}, {-1200, 10}, {-517, 10}},
+    };
+    for (const Case& c : cases) {
+        device_->setDesktopArea(c.desktop);
+        system_->moveWindow(owner_, c.game.x, c.game.y, 675, 600, false);
+        ASSERT_NE(help("Index"), 0);
+        const Window* window = HelpViewer::find();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->rect().topLeft(), c.help) << "game at " << c.game.x << "," << c.game.y;
+        help("", HELP_QUIT);
+        ASSERT_EQ(HelpViewer::find(), nullptr);
+    }
+}
+
 TEST_F(HelpViewerTest, RefusedRequestsReturnZeroAndTellThePlayerWhy)
 {
     const std::filesystem::path broken = std::filesystem::path(std::getenv("HOME")) / "broken.hlp";
