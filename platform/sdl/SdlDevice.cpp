@@ -3,6 +3,7 @@
 #include "platform/files/PrintableText.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SingleInstance.h"
+#include "platform/sdl/X11Errors.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -82,6 +84,9 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
             reason += ": " + detail;
         }
         return fail(std::move(reason));
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        sdl::ignoreLateWakeupErrors();
     }
     return std::make_unique<SdlDevice>(Key{});
 }

@@ -3,17 +3,22 @@
 #
 #   tools/ci/window-check.sh PROGRAM
 #
-# Starts a private Xvfb, runs PROGRAM with a fresh home folder, waits for its
-# window "Kovani", checks that a second start ends at once with status 0 and
-# leaves one window, presses F2, captures the window and checks the board on
-# the screenshot, then closes the window as a desktop's close button does and
-# expects the program to end with status 0.
+# Starts a private Xvfb without a window manager, runs PROGRAM with a fresh
+# home folder and waits for its window "Kovani". Opens help with F1, then
+# checks that a second start ends at once with status 0, leaves one game
+# window and brings it above the help window with the keyboard. Deals the
+# whole stock with Space until "There are no more cards" shows, answers it
+# with Enter and presses F2 without touching the window: the keyboard must
+# have come back to the game, which deals a new game. Captures the window
+# and checks the fresh board on the screenshot, then closes the window as a
+# desktop's close button does and expects the program to end with status 0.
 #
-# Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick), cc and the
-# X11 headers (libx11-dev), python3.
+# Needs: Xvfb (xvfb), xdotool, xwininfo (x11-utils), import and convert
+# (imagemagick), cc and the X11 headers (libx11-dev), python3.
 # Environment: WINDOW_CHECK_OUT   folder for the screenshot (default: .)
-#              WINDOW_CHECK_SPOT  X,Y of bare board on the window (default:
-#                                 the middle)
+#              WINDOW_CHECK_SPOT  X,Y of board that is bare after a fresh
+#                                 deal and covered after the whole stock is
+#                                 dealt (default: under the fifth column)
 set -u
 
 program=${1:-}
@@ -52,7 +57,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool import convert cc python3; do
+for tool in Xvfb xdotool xwininfo import convert cc python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -76,6 +81,27 @@ find_windows() {
     xdotool search --onlyvisible --name '^Kovani$' 2>/dev/null
 }
 
+# Waits up to 5 s until find_windows gives $1 windows.
+wait_for_windows() {
+    for _ in $(seq 50); do
+        [[ $(find_windows | wc -l) -eq $1 ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The windows on the screen from the top down, as X ids in decimal.
+stacking() {
+    local id rest
+    xwininfo -root -children | while read -r id rest; do
+        [[ $id == 0x* ]] && printf '%d\n' "$id"
+    done
+}
+
+focused() {
+    xdotool getwindowfocus 2>/dev/null
+}
+
 "$program" >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -83,7 +109,14 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani$' 2>/dev
 [[ -n "$window" ]] || fail "no visible window named Kovani within 20 s"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended after opening its window"
 
-# A second start raises the first and ends at once.
+# Help opens in a window of its own, above the game.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key F1
+help=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kovani Help$' 2>/dev/null | head -n1)
+[[ -n "$help" ]] || fail "F1 opened no help window"
+[[ $(stacking | grep -m1 -x -e "$window" -e "$help") == "$help" ]] || fail "the help window opened below the game"
+
+# A second start brings the game to the top, keyboard and all, and ends.
 timeout 10 "$program" >"$work/second.log" 2>&1
 second=$?
 [[ $second -eq 0 ]] || fail "a second start ended with status $second (124: it did not end within 10 s)"
@@ -91,15 +124,28 @@ sleep 0.5
 count=$(find_windows | wc -l)
 [[ $count -eq 1 ]] || fail "$count windows named Kovani after a second start, expected 1"
 kill -0 "$game_pid" 2>/dev/null || fail "the first program ended when the second started"
+[[ $(stacking | grep -m1 -x -e "$window" -e "$help") == "$window" ]] \
+    || fail "a second start left the help window above the game"
+[[ $(focused) == "$window" ]] || fail "a second start did not give the game the keyboard"
+
+# Deal the stock out: eight deals, then the ninth brings the message box,
+# which Enter answers. The keyboard must come back to the game by itself.
+for _ in $(seq 9); do
+    xdotool key space
+    sleep 0.2
+done
+wait_for_windows 2 || fail "no message box after dealing the whole stock"
+xdotool key Return
+wait_for_windows 1 || fail "Enter did not close the message box"
+[[ $(focused) == "$window" ]] || fail "the keyboard did not come back to the game after the message box"
 
 # Deal a new game, let the drawing settle, and look at the board.
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key F2
 sleep 1.5
 import -window "$window" "PNG24:$shot" || fail "cannot capture window $window"
 convert "$shot" -depth 8 "$work/shot.ppm" || fail "cannot convert the screenshot"
-python3 "$here/check-board.py" "$work/shot.ppm" ${WINDOW_CHECK_SPOT:+"$WINDOW_CHECK_SPOT"} \
-    || fail "the board on $shot is not as expected"
+python3 "$here/check-board.py" "$work/shot.ppm" "${WINDOW_CHECK_SPOT:-300,240}" \
+    || fail "the board on $shot is not a freshly dealt game (was F2 lost?)"
 
 # Close it as the desktop's close button does, and expect a clean end.
 "$work/xclose" "$window" || fail "cannot send WM_DELETE_WINDOW to window $window"
