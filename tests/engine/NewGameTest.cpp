@@ -14,7 +14,7 @@ using test::FixedClock;
 
 struct Started {
     GameState state;
-    Random random;
+    GameRandom random;
     FixedClock clock{1'700'000'000};
 
     Started()
