@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's pseudo-random generator: numbers 0..32767 from a linear
-// congruential sequence, seeded from the time of day in seconds. Only the
-// scaling of its numbers matters to the rules; the sequence itself is ours.
+// The game's pseudo-random numbers: numbers 0..32767, seeded from the time of
+// day in seconds. The rules only scale the numbers they draw; which numbers
+// come is the generator's own business, so the rules take any Random: the
+// game plays with GameRandom, and a test can script the draws it needs.
 
 #include <cstdint>
 
@@ -12,10 +13,21 @@ class Random {
 public:
     static constexpr int kMax = 32767;
 
-    void seed(std::uint32_t value) { state_ = value; }
+    virtual ~Random() = default;
+
+    virtual void seed(std::uint32_t value) = 0;
 
     // The next number, 0..32767.
-    int next()
+    virtual int next() = 0;
+};
+
+// The game's generator: a linear congruential sequence. Only the scaling of
+// its numbers matters to the rules; the sequence itself is ours.
+class GameRandom final : public Random {
+public:
+    void seed(std::uint32_t value) override { state_ = value; }
+
+    int next() override
     {
         state_ = state_ * 1103515245u + 12345u;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);

@@ -23,8 +23,12 @@ using namespace platform;
 std::int64_t SystemClock::secondsNow() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock& clock,
-             std::filesystem::path helpFile)
-    : system_(system), clock_(clock), helpFile_(std::move(helpFile)), images_(resources)
+             std::filesystem::path helpFile, std::unique_ptr<Random> random)
+    : system_(system),
+      clock_(clock),
+      helpFile_(std::move(helpFile)),
+      images_(resources),
+      random_(random != nullptr ? std::move(random) : std::make_unique<GameRandom>())
 {
     installMenus(system_);
     registerStandardControls(system_);
@@ -170,7 +174,7 @@ LResult Shell::onCreate(Window* window)
     statusWindow_ = system_.createWindow(status);
 
     images_.loadFaceImages();
-    readSettings(settings_, state_, random_, clock_);
+    readSettings(settings_, state_, *random_, clock_);
 
     kovani::setMenuItemEnabled(window, command::Undo, 0);
     kovani::setMenuItemEnabled(window, command::Remove, 0);
@@ -180,7 +184,7 @@ LResult Shell::onCreate(Window* window)
     system_.setTimer(window, kTimerId, kTimerPeriodMs);
 
     if (settings_.AutoDeal != 0) {
-        shuffleDeck(state_, random_, clock_);
+        shuffleDeck(state_, *random_, clock_);
         dealOpening(state_, settings_.backId());
         state_.gameRunning = 1;
         setPauseAndSaveForNewGame();

@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,10 @@ public:
     static constexpr int kWindowWidth = 675;
     static constexpr int kWindowHeight = 600;
 
+    // The shell plays with the game's own generator unless it is given
+    // another one (a test that needs to know the draws gives its own).
     Shell(platform::WindowSystem& system, const platform::ResourceModule& resources, const Clock& clock,
-          std::filesystem::path helpFile);
+          std::filesystem::path helpFile, std::unique_ptr<Random> random = nullptr);
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
     ~Shell() override;
@@ -108,7 +111,7 @@ private:
     PauseScreen pauseScreen_;
     GameState state_;
     Settings settings_;
-    Random random_;
+    std::unique_ptr<Random> random_;
     platform::AcceleratorTable accelerators_;
     platform::Window* mainWindow_ = nullptr;
     platform::Window* statusWindow_ = nullptr;

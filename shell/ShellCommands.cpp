@@ -108,8 +108,8 @@ void Shell::deal()
         togglePause(false);
     }
     clearGame(state_);
-    shuffleDeck(state_, random_, clock_);
-    resetGame(state_, random_, clock_);
+    shuffleDeck(state_, *random_, clock_);
+    resetGame(state_, *random_, clock_);
     kovani::setMenuItemEnabled(mainWindow_, command::Undo, 0);
     kovani::setMenuItemEnabled(mainWindow_, command::Remove, 0);
     system_.setWindowText(mainWindow_, "Kovani");

@@ -1,9 +1,12 @@
 // kvnconv as the player meets it: the built program runs as its own process in
 // a fresh directory, and each case checks what it printed, its exit status and
-// every file left in the directory, byte for byte.
+// every file left in the directory, byte for byte. A run that has not ended
+// within its time limit is stopped, so that a converter that waits for ever
+// fails its test instead of holding up the whole run.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr unsigned kTimeLimitSeconds = 10;
+
 struct ConverterRun {
     int status = -1;
+    bool timedOut = false;
     std::string output;
 };
 
-// Runs kvnconv in `directory` with `arguments` and collects its standard output.
+// Runs kvnconv in `directory` with `arguments` and collects its standard
+// output. The child's alarm outlives the exec and ends a run that hangs.
 ConverterRun runConverter(const fs::path& directory, const std::vector<std::string>& arguments)
 {
     int pipeFds[2];
@@ -43,6 +50,7 @@ ConverterRun runConverter(const fs::path& directory, const std::vector<std::stri
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
+        ::alarm(kTimeLimitSeconds);
         if (::chdir(directory.c_str()) == 0) {
             ::execv(KVNCONV_PATH, argv.data());
         }
@@ -59,6 +67,7 @@ ConverterRun runConverter(const fs::path& directory, const std::vector<std::stri
     int wait = 0;
     ::waitpid(child, &wait, 0);
     run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.timedOut = WIFSIGNALED(wait) && WTERMSIG(wait) == SIGALRM;
     return run;
 }
 
@@ -336,6 +345,19 @@ TEST_F(ConverterTest, AClosedOutputDoesNotChangeTheStatus)
         EXPECT_EQ(WEXITSTATUS(wait), convertible ? 0 : 1);
         EXPECT_EQ(files().count("FRIDAY.OLD"), convertible ? 1U : 0U);
     }
+}
+
+// A pipe under the old name is no game, and no writer will ever come to it:
+// the converter refuses it at once rather than waiting to open it.
+TEST_F(ConverterTest, APipeUnderTheNameIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((dir_ / "FRIDAY.KVN").c_str(), 0600), 0);
+    const ConverterRun run = runConverter(dir_, {"FRIDAY"});
+    EXPECT_FALSE(run.timedOut) << "kvnconv waited on the pipe";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, kCannotOpen);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "FRIDAY.KVN"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST_F(BoardTest, FoundationShowsItsLastCard)
     EXPECT_TRUE(shows(board.pixels(), 145, 10, *board.images.face(28)));
 }
 
+TEST_F(BoardTest, FaceFiftyTwoIsDrawnAsAFace)
+{
+    ASSERT_NE(board.images.face(52), nullptr);
+    EXPECT_EQ(board.images.face(53), nullptr) << "53 and above are backs and markers";
+    board.deal();
+    board.state.cards[21].face = 52;  // the top cards of columns 0 and 1
+    board.state.cards[22].face = 1;
+    repaintAll(board.window);
+    EXPECT_TRUE(shows(board.pixels(), 15, 85, *board.images.face(52)));
+    EXPECT_TRUE(shows(board.pixels(), 80, 85, *board.images.face(1)));
+}
+
 // The frames the stock shows over `ticks` timer ticks; -1 for a tick that
 // drew nothing.
 std::vector<int> stockFrames(test::BoardWindow& board, int ticks)

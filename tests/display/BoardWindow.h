@@ -79,7 +79,7 @@ public:
     CardImages images{resources::kovaniResources()};
     GameState state;
     Settings settings;
-    Random random;
+    GameRandom random;
     StoppedClock clock;
     platform::Window* window = nullptr;
 };

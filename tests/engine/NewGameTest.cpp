@@ -2,10 +2,12 @@
 
 #include "engine/Settings.h"
 #include "tests/engine/FakeHost.h"
+#include "tests/support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace kovani {
 namespace {
@@ -14,7 +16,7 @@ using test::FixedClock;
 
 struct Started {
     GameState state;
-    Random random;
+    GameRandom random;
     FixedClock clock{1'700'000'000};
 
     Started()
@@ -60,6 +62,42 @@ TEST(NewGame, ShuffleGivesEveryFaceTwiceAndKeepsEntryZero)
             EXPECT_EQ(std::count(s.state.deckOrder.begin() + 1, s.state.deckOrder.end(), face), 2)
                 << "face " << face << " at " << seconds;
         }
+    }
+}
+
+TEST(NewGame, ShuffleTakesEachNewValueAndDrawsOverRepeats)
+{
+    GameState state;
+    testsupport::ScriptedRandom random(testsupport::highestFirstDeckDraws());
+    // Only the low 32 bits of the seconds seed the generator.
+    const FixedClock clock(4'294'967'298);
+    shuffleDeck(state, random, clock);
+
+    EXPECT_EQ(random.drawn(), 106u) << "104 values and the two repeats drawn over";
+    EXPECT_EQ(random.seeds, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(state.deckOrder[0], 0);
+    const std::vector<std::uint16_t> deck(state.deckOrder.begin() + 1, state.deckOrder.end());
+    EXPECT_EQ(deck, testsupport::highestFirstDeck());
+}
+
+TEST(NewGame, AnimationDelayScalesItsDrawToOneToTwenty)
+{
+    struct Case {
+        int draw;
+        int delay;
+    };
+    // Each band's edges, the ends of the range included.
+    const Case cases[] = {
+        {0, 1}, {1638, 1}, {1639, 2}, {16383, 10}, {16384, 11}, {31129, 19}, {31130, 20}, {32767, 20},
+    };
+    const FixedClock clock(86'401);
+    for (const Case& c : cases) {
+        GameState state;
+        testsupport::ScriptedRandom random({c.draw});
+        resetGame(state, random, clock);
+        EXPECT_EQ(state.animationDelay, c.delay) << "draw " << c.draw;
+        EXPECT_EQ(random.drawn(), 1u);
+        EXPECT_EQ(random.seeds, std::vector<std::uint32_t>{86'401});
     }
 }
 

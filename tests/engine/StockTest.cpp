@@ -26,7 +26,7 @@ protected:
 
     GameState state;
     Settings settings;
-    Random random;
+    GameRandom random;
     test::FixedClock clock{86'400};
     test::FakeHost host;
 };

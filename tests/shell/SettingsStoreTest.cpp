@@ -60,6 +60,7 @@ TEST_F(SettingsStoreTest, ValuesOutsideTheirRangesNeverIndexOutsideATable)
         const char* ini;
         int colour;
         int deck;
+        int beep = 1;  // a flag is on for any nonzero value
     };
     const Case cases[] = {
         {"[defaults]\nx=4\ndeck=7\n", 4, 7},       // keys in any letter case
@@ -69,12 +70,16 @@ TEST_F(SettingsStoreTest, ValuesOutsideTheirRangesNeverIndexOutsideATable)
         {"[Defaults]\nx=258\nDeck=blue\n", 2, 0},   // 258 keeps its low byte, 2
         {"[Defaults]\nx=263\nDeck=3junk\n", 7, 3},  // 263 -> 7; leading digits count
         {"[Other]\nx=5\nDeck=4\n", 2, 0},
+        {"[Defaults]\nBeep=-1\n", 2, 0, 1},
+        {"[Defaults]\nBeep=2\n", 2, 0, 1},
+        {"[Defaults]\nBeep=0\n", 2, 0, 0},
     };
     for (const Case& c : cases) {
         writeIni(c.ini);
         const Settings s = loadSettings();
         EXPECT_EQ(s.backgroundColour, c.colour) << c.ini;
         EXPECT_EQ(s.Deck, c.deck) << c.ini;
+        EXPECT_EQ(s.Beep, c.beep) << c.ini;
         EXPECT_LT(s.backId(), 205) << c.ini;
     }
 }

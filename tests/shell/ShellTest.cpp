@@ -8,12 +8,15 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "shell/MessageServices.h"
+#include "tests/support/Picture.h"
+#include "tests/support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace kovani {
 namespace {
@@ -27,7 +30,9 @@ public:
 
 class ShellTest : public ::testing::Test {
 protected:
-    void startWith(const std::string& ini)
+    // Starts the game with kovani.ini holding `ini`, drawing from `random`
+    // when one is given.
+    void startWith(const std::string& ini, std::unique_ptr<Random> random = nullptr)
     {
         const auto path = *profilePath("kovani.ini");
         std::filesystem::create_directories(path.parent_path());
@@ -37,7 +42,7 @@ protected:
         system = std::make_unique<WindowSystem>(std::move(owned));
         const std::filesystem::path help =
             std::filesystem::path(std::getenv("KOVANI_SOURCE_DIR")) / "resources/help/kovani.hlp";
-        shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock, help);
+        shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock, help, std::move(random));
         ASSERT_TRUE(shell->start("", SW_SHOWNORMAL));
         main = shell->mainWindow();
         run();
@@ -46,6 +51,15 @@ protected:
     bool run() { return shell->handlePendingMessages(); }
 
     bool grayed(int id) const { return isMenuItemGrayed(getMenu(main), id); }
+
+    // True when the board shows face `face` at (x, y) of the client area.
+    bool showsFace(int x, int y, int face) const
+    {
+        const Bitmap* image = shell->images().face(face);
+        const Rect client = main->clientArea();
+        const Rect place = Rect::ofSize(client.left + x, client.top + y, kCardSize, kCardSize);
+        return image != nullptr && testsupport::differingPixels(testsupport::cut(main->surface(), place), *image) == 0;
+    }
 
     // Presses and releases Space over the board: one deal from the stock.
     void space()
@@ -309,6 +323,136 @@ TEST_F(ShellTest, MenuHintsShowInTheStatusStripAndHoldTheAnimation)
     EXPECT_EQ(shell->state().animationHold, 1);
     system->sendMessage(main, WM_MENUSELECT, 0, makeLParam(0xFFFF, 0));
     EXPECT_EQ(shell->state().animationHold, 0);
+}
+
+// Start-up draws the stock's delay and then the deck; a new game draws the
+// deck and then the delay, every time seeded from the clock.
+TEST_F(ShellTest, GamesAreDealtFromTheDrawsOfTheShellsGenerator)
+{
+    std::vector<int> draws{32767};  // start-up: a delay of 20
+    const std::vector<int> deck = testsupport::highestFirstDeckDraws();
+    draws.insert(draws.end(), deck.begin(), deck.end());
+    draws.insert(draws.end(), deck.begin(), deck.end());
+    draws.push_back(0);  // F2: a delay of 1
+    auto owned = std::make_unique<testsupport::ScriptedRandom>(draws);
+    const testsupport::ScriptedRandom& random = *owned;
+    startWith("", std::move(owned));
+
+    const std::vector<std::uint16_t> highestFirst = testsupport::highestFirstDeck();
+    auto dealtDeck = [this] {
+        return std::vector<std::uint16_t>(shell->state().deckOrder.begin() + 1, shell->state().deckOrder.end());
+    };
+    EXPECT_EQ(shell->state().animationDelay, 20);
+    EXPECT_EQ(dealtDeck(), highestFirst);
+    // Cards 21..30 lie face up on columns 0..9: faces 32 down to 23.
+    EXPECT_TRUE(showsFace(15, 85, 32));
+    EXPECT_TRUE(showsFace(15 + 65 * 9, 85, 23));
+
+    device->key(main, VK_F2);
+    run();
+    EXPECT_EQ(shell->state().animationDelay, 1);
+    EXPECT_EQ(dealtDeck(), highestFirst);
+    EXPECT_EQ(random.drawn(), draws.size());
+    EXPECT_EQ(random.seeds, std::vector<std::uint32_t>(4, 777'777));
+}
+
+TEST_F(ShellTest, SecondGameAfterTheLastDealGraysUndoAndRemove)
+{
+    startWith("");
+    for (int deal = 1; deal <= 8; ++deal) {
+        space();
+    }
+    ASSERT_FALSE(grayed(command::Remove));
+    shell->setMenuItemEnabled(command::Undo, true);  // as a move would
+
+    device->key(main, VK_F2);
+    run();
+    EXPECT_EQ(shell->state().dealtCount, 30);
+    EXPECT_EQ(shell->state().removeAvailable, 0);
+    EXPECT_EQ(shell->state().undoAvailable, 0);
+    EXPECT_TRUE(grayed(command::Undo));
+    EXPECT_TRUE(grayed(command::Remove));
+    EXPECT_FALSE(grayed(command::Save));
+    EXPECT_FALSE(grayed(command::Pause));
+}
+
+// The caption is kept in 30 bytes while paused: up to 29 characters come back.
+TEST_F(ShellTest, PauseAndResumeGiveBackTheCaptionCutToTwentyNineCharacters)
+{
+    startWith("");
+    const std::pair<std::string, std::string> captions[] = {
+        {"Kovani - FRIDAY.KVN", "Kovani - FRIDAY.KVN"},
+        {"Kovani - 29 characters, just.", "Kovani - 29 characters, just."},
+        {"Kovani - 30 characters exactly", "Kovani - 30 characters exactl"},
+        {"Kovani - /home/player/games/a long name.KVN", "Kovani - /home/player/games/a"},
+    };
+    for (const auto& [caption, resumed] : captions) {
+        system->setWindowText(main, caption);
+        device->key(main, VK_F3);
+        run();
+        EXPECT_EQ(main->text(), "Kovani (Paused...)");
+        device->key(main, VK_F3);
+        run();
+        EXPECT_EQ(main->text(), resumed);
+    }
+}
+
+TEST_F(ShellTest, EveryMessageShowsItsTextInABoxCaptionedKovani)
+{
+    startWith("[Defaults]\nAutoDeal=0\n");
+    const std::pair<Message, std::string> messages[] = {
+        {Message::NoMoreCards, "There are no more cards"},
+        {Message::Won, "Congratulations, you've won!!"},
+        {Message::GameOver, "Game over!!"},
+        {Message::GraphicError, "Graphic Error"},
+        {Message::FileIoError, "File I/O Error"},
+        {Message::MemoryError, "Memory Error"},
+        {Message::CannotCreateGameFile, "Unable to create game file specified"},
+        {Message::CannotOpenGameFile, "Unable to open game file specified"},
+        {Message::WildcardsNotAllowed, "Wildcards are not allowed"},
+        {Message::FileExistsOverwrite, "File already exists. Overwrite?"},
+        {Message::NotAGameFile, "Incompatible or not a KOVANI file"},
+    };
+    for (const auto& [message, text] : messages) {
+        device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+        shell->showMessage(message, MessageIcon::Stop, MessageButtons::Ok, false);
+        ASSERT_FALSE(device->messageBoxes().empty());
+        EXPECT_EQ(device->messageBoxes().back().text, text);
+        EXPECT_EQ(device->messageBoxes().back().caption, "Kovani");
+    }
+    EXPECT_EQ(device->messageBoxes().size(), std::size(messages));
+}
+
+// A menu item's hint stands at the left of the status strip, from x 3,
+// while the item is highlighted; closing the menu blanks it.
+TEST_F(ShellTest, MenuHintsStandAtTheLeftOfTheStatusStrip)
+{
+    startWith("");
+    Window* strip = shell->statusWindow();
+    const Rect client = strip->clientArea();
+    ASSERT_EQ(client.height(), 20);
+    const Rect hintHalf{client.left, client.top, client.left + 337, client.bottom};
+    auto expectHint = [&](const std::string& hint) {
+        Bitmap expected(hintHalf.width(), hintHalf.height());
+        expected.fill(pixelRgb(255, 255, 255));
+        testsupport::drawTextInto(expected, hint, {3, 0, 675, 20}, 0);
+        const Bitmap shown = testsupport::cut(strip->surface(), hintHalf);
+        testsupport::PictureOnFailure picture(shown, hint);
+        EXPECT_EQ(testsupport::differingPixels(shown, expected), 0) << hint;
+    };
+    expectHint("");
+
+    const std::pair<int, std::string> hints[] = {
+        {command::Deal, "Deal a new game"},
+        {command::Remove, "Remove a completed card set"},
+        {command::About, "Display version information"},
+    };
+    for (const auto& [id, hint] : hints) {
+        system->sendMessage(main, WM_MENUSELECT, static_cast<WParam>(id), makeLParam(0, 1));
+        expectHint(hint);
+    }
+    system->sendMessage(main, WM_MENUSELECT, 0, makeLParam(0xFFFF, 0));
+    expectHint("");
 }
 
 }  // namespace

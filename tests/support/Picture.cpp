@@ -69,4 +69,38 @@ platform::Rect inkBounds(const platform::Bitmap& bitmap, platform::Pixel backgro
     return box;
 }
 
+platform::Bitmap cut(const platform::Bitmap& bitmap, platform::Rect r)
+{
+    platform::Bitmap part(r.width(), r.height());
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            part.setPixel(x, y, bitmap.pixel(r.left + x, r.top + y));
+        }
+    }
+    return part;
+}
+
+int differingPixels(const platform::Bitmap& a, const platform::Bitmap& b)
+{
+    if (a.size() != b.size()) {
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    }
+    int count = 0;
+    for (std::size_t i = 0; i < a.pixels().size(); ++i) {
+        count += a.pixels()[i] != b.pixels()[i] ? 1 : 0;
+    }
+    return count;
+}
+
+void drawTextInto(platform::Bitmap& bitmap, std::string_view text, platform::Rect rect, unsigned format,
+                  const platform::Font* font, platform::BackgroundMode mode)
+{
+    platform::DeviceContext dc = platform::DeviceContext::memory();
+    platform::Bitmap* previous = dc.selectBitmap(&bitmap);
+    dc.selectFont(font);
+    dc.setBackgroundMode(mode);
+    dc.drawText(text, rect, format);
+    dc.selectBitmap(previous);
+}
+
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 // file to look at, and tools can save any bitmap the same way.
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
 
 #include <filesystem>
 #include <string>
@@ -37,5 +39,19 @@ private:
 // The smallest rectangle holding every pixel that differs from background;
 // empty when there is none.
 [[nodiscard]] platform::Rect inkBounds(const platform::Bitmap& bitmap, platform::Pixel background);
+
+// The part of `bitmap` inside r, as a bitmap of its own.
+[[nodiscard]] platform::Bitmap cut(const platform::Bitmap& bitmap, platform::Rect r);
+
+// The number of pixels in which two bitmaps of one size differ (every pixel
+// when the sizes differ).
+[[nodiscard]] int differingPixels(const platform::Bitmap& a, const platform::Bitmap& b);
+
+// Draws text into a bitmap as a device context on a window would, with the
+// system font unless another is given, in black on the mode's background:
+// the picture of what a window should show, to hold against what it shows.
+void drawTextInto(platform::Bitmap& bitmap, std::string_view text, platform::Rect rect, unsigned format,
+                  const platform::Font* font = nullptr,
+                  platform::BackgroundMode mode = platform::BackgroundMode::Opaque);
 
 }  // namespace testsupport
