@@ -17,6 +17,10 @@ std::string named(const std::filesystem::path& path) { return platform::printabl
 
 // The profile as it is on the disk; a file that cannot be used is said on
 // standard error and reads as empty, so that the defaults apply.
+// Deviation: the classic game read whatever stood under the name (a pipe
+// there hung it at start-up, a device fed it without end); only a regular
+// file of at most 1 MiB is read here, because anything else is not a
+// profile and must not stop or swamp the game.
 platform::ProfileFile readProfile()
 {
     const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
@@ -76,6 +80,10 @@ bool writeSetting(std::string_view key, int value)
     // The file is read again just before the write, so that what another
     // program or an editor put there since start-up is kept; a file that was
     // refused at reading is refused here too and left as it is.
+    // Deviation: the classic game never said that a setting was not saved;
+    // a failure is said on standard error here (the dialogs stay silent, as
+    // their message table has no text for it), because a player who finds
+    // a setting lost at the next start should be able to learn why.
     const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
     if (!path) {
         return false;

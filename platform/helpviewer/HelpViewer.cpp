@@ -48,6 +48,9 @@ Point placeBeside(Window* owner)
     // Beside the game when that fits on the game's desktop, else over the
     // game's right side at the desktop's edge; never off the desktop, as far
     // as the desktop is large enough to hold the help window.
+    // Deviation: the classic help viewer, a program of its own, chose its
+    // own place; ours opens beside the game, because it is a window of the
+    // game and the player reads help next to the board.
     const Rect r = main->rect();
     const Rect desktop = ui().desktopArea(main);
     int x = r.right + kGapBesideOwner;
