@@ -5,7 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What players and packagers build, with warnings as errors for us.
 tools/setup.sh build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=ON
+
+# A configuration without options, as a packager runs it, builds Release.
+plain=$(mktemp -d "${TMPDIR:-/tmp}/kovani-plain.XXXXXX")
+cmake -S . -B "$plain" -DKOVANI_BUILD_TESTS=OFF >/dev/null
+if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$plain/CMakeCache.txt"; then
+    echo "FAIL: a configuration without a build type does not build Release"
+    exit 1
+fi
+rm -rf "$plain"
+
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 
