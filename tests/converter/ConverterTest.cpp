@@ -4,6 +4,8 @@
 // within its time limit is stopped, so that a converter that waits for ever
 // fails its test instead of holding up the whole run.
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -124,13 +126,6 @@ std::string version100Game(std::uint8_t droppedFlag)
 
 class ConverterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kvnconv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A name ending in "/" is made as a directory.
     void put(const std::string& name, const std::string& bytes) const
@@ -159,7 +154,8 @@ protected:
         return found;
     }
 
-    fs::path dir_;
+    kovani::test::TemporaryFolder folder_{"kvnconv"};
+    const fs::path dir_ = folder_.path();
 };
 
 const std::string kDone = "\nDone converting!!\n";

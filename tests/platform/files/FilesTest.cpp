@@ -7,6 +7,7 @@
 #include "platform/files/CaseInsensitiveLookup.h"
 #include "platform/files/Path.h"
 #include "platform/files/PrintableText.h"
+#include "tests/support/TemporaryFolder.h"
 #include "platform/files/RenameNoReplace.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@ using platform::NameMatch;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kovani-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void put(const std::string& name, const std::string& contents) const
     {
@@ -52,7 +46,8 @@ protected:
         return found;
     }
 
-    fs::path dir_;
+    kovani::test::TemporaryFolder folder_{"kovani-files"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(FilesTest, LookupTakesTheExactNameThenTheOneOtherCaseAndRefusesToGuess)

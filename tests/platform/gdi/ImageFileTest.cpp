@@ -5,6 +5,7 @@
 #include "platform/gdi/PngWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Picture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -281,9 +282,8 @@ TEST(GdiPng, WrittenFileReadsBackWithTheSameColours)
 TEST(GdiPng, AWriteThatFailsOrIsRefusedLeavesWhatWasThere)
 {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "kovani-png-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const kovani::test::TemporaryFolder folder("kovani-png");
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "old.png") << "keep";
     fs::create_symlink("old.png", dir / "link.png");
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
@@ -312,7 +312,6 @@ TEST(GdiPng, AWriteThatFailsOrIsRefusedLeavesWhatWasThere)
     ASSERT_TRUE(writePng(bitmap, dir / "link.png"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
     EXPECT_EQ(oldContents().substr(1, 3), "PNG");
-    fs::remove_all(dir);
 }
 
 }  // namespace

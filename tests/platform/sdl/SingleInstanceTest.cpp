@@ -1,6 +1,7 @@
 #include "platform/sdl/SingleInstance.h"
 
 #include "platform/sdl/SdlBeep.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,25 +52,6 @@ private:
 
 using Outcome = SingleInstance::Outcome;
 
-// A private folder standing for $XDG_RUNTIME_DIR, removed at the end.
-class RuntimeFolder {
-public:
-    RuntimeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovani-runtime-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    RuntimeFolder(const RuntimeFolder&) = delete;
-    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
-    ~RuntimeFolder() { std::filesystem::remove_all(path_); }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Each test runs with the name as an abstract socket and in a runtime folder.
 class SingleInstancePlaces : public ::testing::TestWithParam<bool> {
 protected:
@@ -82,7 +64,7 @@ protected:
         return SingleInstance::claim(name, outcome, place());
     }
 
-    RuntimeFolder runtime_;
+    kovani::test::TemporaryFolder runtime_{"kovani-runtime"};  // stands for $XDG_RUNTIME_DIR
 };
 
 INSTANTIATE_TEST_SUITE_P(AbstractAndRuntimeFolder, SingleInstancePlaces, ::testing::Bool());
@@ -221,7 +203,7 @@ TEST(SingleInstance, AnotherUserNeitherStopsTheGameNorRaisesIt)
 
 TEST(SingleInstance, OnlyAPrivateRuntimeFolderIsUsed)
 {
-    RuntimeFolder folder;
+    const kovani::test::TemporaryFolder folder{"kovani-runtime"};
     const std::filesystem::path dir = folder.path();
     ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
     EXPECT_TRUE(SingleInstance::isPrivateDirectory(dir));
