@@ -30,7 +30,7 @@ platform::ProfileFile readProfile()
     }
     platform::ProfileRead read = platform::readProfileFile(*path);
     if (!read.refusal.empty()) {
-        complain("the settings in " + named(*path) + " are not used (" + read.refusal + "); the defaults are");
+        complain("not reading the settings in " + named(*path) + " (" + read.refusal + "); the default settings are used");
     }
     return std::move(read.file);
 }
@@ -90,12 +90,12 @@ bool writeSetting(std::string_view key, int value)
     }
     platform::ProfileRead read = platform::readProfileFile(*path);
     if (!read.refusal.empty()) {
-        complain("the settings were not saved to " + named(*path) + " (" + read.refusal + ")");
+        complain("not saving the settings to " + named(*path) + " (" + read.refusal + ")");
         return false;
     }
     read.file.setValue(kProfileSection, key, std::to_string(value));
     if (const std::string failure = platform::writeProfileFile(*path, read.file); !failure.empty()) {
-        complain("the settings were not saved to " + named(*path) + " (" + failure + ")");
+        complain("the settings could not be saved to " + named(*path) + " (" + failure + ")");
         return false;
     }
     return true;
