@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kovani {
 namespace {
@@ -236,19 +238,18 @@ TEST_F(ShellTest, ASecondStartBringsTheMainWindowToTheTopBelowItsDialogs)
     device->key(main, VK_F1);
     run();
     ASSERT_EQ(system->activeWindow(), help);
-    std::vector<Window*> order;
+    std::vector<std::string> order;  // captions, from the bottom up
     device->call([&] {
         Window* about = system->activeWindow();
         shell->bringToTop();
-        order = system->topLevelWindows();
+        for (const Window* w : system->topLevelWindows()) {
+            order.push_back(w->text());
+        }
         device->click(about, {66 * 2 + 34, 131 * 2 + 14});
     });
     system->postMessage(main, WM_COMMAND, command::About, 0);
     run();
-    ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(order[0], help);
-    EXPECT_EQ(order[1], main);
-    EXPECT_EQ(order[2]->text(), "About Kovani");
+    EXPECT_EQ(order, (std::vector<std::string>{help->text(), "Kovani", "About Kovani"}));
     EXPECT_EQ(system->activeWindow(), main);
 }
 
