@@ -6,7 +6,9 @@
 // foundations by 0..7. Entry 0 of every table is a sentinel.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kovani {
 
@@ -19,6 +21,8 @@ inline constexpr int kFoundationCount = 8;
 inline constexpr int kColumnSlots = kCardCount + 1;
 inline constexpr int kFoundationCards = 13;
 inline constexpr int kCardSize = 56;
+// The caption buffers hold 29 bytes of text and a terminator.
+inline constexpr std::size_t kCaptionSize = 30;
 
 // Image ids of the markers shown by an empty foundation and an empty stock.
 inline constexpr std::uint16_t kEmptyPileMarker = 301;
@@ -136,9 +140,19 @@ struct GameState {
     std::uint16_t animationFrame = 0;
     std::uint16_t animationHold = 0;
 
-    // The current saved game's path and the 30-byte caption buffer.
-    std::array<char, 128> gameFilePath{};
-    std::array<char, 30> windowTitle{};
+    // The current saved game's path, as long as the host allows: a path cut
+    // to a fixed length would name another file. It changes only at start-up
+    // and when the game file dialog is accepted.
+    std::string gameFilePath;
+    // The caption prepared from a saved game's name ("Kovani - " and at most
+    // eight characters), which a successful restore puts on the window.
+    std::array<char, kCaptionSize> windowTitle{};
+    // The caption kept while the game is paused, to come back on resume.
+    // Deviation: the classic game kept it in windowTitle, where the game file
+    // dialog prepares a new caption, so a resume after a save or a failed
+    // restore during the pause showed the name of a file not loaded; the two
+    // are kept apart here.
+    std::array<char, kCaptionSize> pausedCaption{};
 
     [[nodiscard]] const CardRecord& topCard(int column) const { return cards[columns[column].top()]; }
     [[nodiscard]] std::uint16_t foundationTop(int f) const { return foundations[f].cards[foundationCounts[f]]; }

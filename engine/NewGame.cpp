@@ -49,7 +49,7 @@ void clearGame(GameState& state)
     state.elapsedTime = 0;
     state.moveCount = 0;
     state.windowTitle = {};
-    state.gameFilePath = {};
+    state.gameFilePath.clear();
     state.carrying = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/Board.h"
 #include "engine/NewGame.h"
+#include "records/SavedGame.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/controls/Static.h"
 #include "platform/gdi/BitmapLoading.h"
@@ -47,11 +48,11 @@ Shell::~Shell()
 bool Shell::start(std::string_view commandLine, int showState)
 {
     accelerators_ = resources::kovaniAccelerators();
-    // The command line names a saved game; the path buffer holds 127
-    // characters and a terminator.
-    state_.gameFilePath = {};
-    std::copy_n(commandLine.begin(), std::min<std::size_t>(commandLine.size(), state_.gameFilePath.size() - 1),
-                state_.gameFilePath.begin());
+    // The command line names a saved game, kept whole: a path cut short
+    // would name another file.
+    // Deviation: the classic game kept at most 127 characters of it; the
+    // path is kept as long as the host allows here.
+    state_.gameFilePath = std::string(commandLine);
 
     WindowClass windowClass;
     windowClass.name = std::string(kClassName);
@@ -183,6 +184,15 @@ LResult Shell::onCreate(Window* window)
 
     system_.setTimer(window, kTimerId, kTimerPeriodMs);
 
+    // A saved game named on the command line; one that cannot be restored
+    // has said why, and start-up goes on as without it.
+    if (!state_.gameFilePath.empty()) {
+        makeWindowTitle(state_, state_.gameFilePath);
+        if (restoreGame()) {
+            setPauseAndSaveForNewGame();
+            return 0;
+        }
+    }
     if (settings_.AutoDeal != 0) {
         shuffleDeck(state_, *random_, clock_);
         dealOpening(state_, settings_.backId());

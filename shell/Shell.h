@@ -94,6 +94,12 @@ private:
     void onKeyUp(platform::WParam key);
 
     void deal();
+    // Reads the game at gameFilePath; on success the caption names it and
+    // the board and the status line are drawn again. False (after the
+    // reader's message) leaves everything as it was.
+    bool restoreGame();
+    void restoreCommand();
+    void saveCommand();
     // Pauses a running game or resumes a paused one; returns 1.
     int togglePause(bool repaint);
     void exitGame();

@@ -12,6 +12,8 @@
 #include "platform/menus/MenuFunctions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
+#include "records/SavedGame.h"
+#include "shell/GameFileDialog.h"
 #include "shell/MessageServices.h"
 
 #include <algorithm>
@@ -82,6 +84,12 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::Pause:
         togglePause(true);
         break;
+    case command::Restore:
+        restoreCommand();
+        break;
+    case command::Save:
+        saveCommand();
+        break;
     case command::HelpIndex:
         openHelp("Index");
         break;
@@ -120,22 +128,53 @@ void Shell::deal()
     setPauseAndSaveForNewGame();
 }
 
+bool Shell::restoreGame()
+{
+    if (!loadGame(*this, state_, settings_, state_.gameFilePath)) {
+        return false;
+    }
+    system_.setWindowText(mainWindow_, state_.windowTitle.data());
+    system_.updateWindow(statusWindow_);
+    repaintAll(mainWindow_);
+    return true;
+}
+
+void Shell::restoreCommand()
+{
+    if (showGameFileDialog(mainWindow_, kRestoreMode, state_, settings_) == 0 || !restoreGame()) {
+        return;
+    }
+    if (state_.paused != 0) {
+        // The restored game's caption is the one the resume shows.
+        state_.pausedCaption = state_.windowTitle;
+        togglePause(true);
+    }
+    setPauseAndSaveForNewGame();
+}
+
+void Shell::saveCommand()
+{
+    if (showGameFileDialog(mainWindow_, kSaveMode, state_, settings_) != 0) {
+        (void)saveGame(*this, state_, settings_, state_.gameFilePath);
+    }
+}
+
 int Shell::togglePause(bool repaint)
 {
     state_.paused = static_cast<std::uint16_t>(1 - state_.paused);
     if (state_.paused == 1) {
         state_.gameRunning = 0;
         // The caption is kept, cut to 29 characters, to come back on resume.
-        state_.windowTitle = {};
+        state_.pausedCaption = {};
         const std::string& caption = mainWindow_->text();
-        std::copy_n(caption.begin(), std::min<std::size_t>(caption.size(), state_.windowTitle.size() - 1),
-                    state_.windowTitle.begin());
+        std::copy_n(caption.begin(), std::min<std::size_t>(caption.size(), state_.pausedCaption.size() - 1),
+                    state_.pausedCaption.begin());
         system_.setWindowText(mainWindow_, "Kovani (Paused...)");
         (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
                          "Resu&me\tF3");
     } else {
         state_.gameRunning = 1;
-        system_.setWindowText(mainWindow_, state_.windowTitle.data());
+        system_.setWindowText(mainWindow_, state_.pausedCaption.data());
         (void)modifyMenu(getMenu(mainWindow_), command::Pause, MF_BYCOMMAND | MF_STRING, command::Pause,
                          "&Pause\tF3");
     }

@@ -107,6 +107,7 @@ void registerDialogTemplates()
         {"BUTTON", "Ok", 101, 66, 131, 34, 14, child | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     };
     DialogTemplates::instance().add(std::move(about));
+    registerRecordDialogTemplates();
 }
 
 }  // namespace resources

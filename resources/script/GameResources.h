@@ -17,5 +17,7 @@ namespace resources {
 
 // Adds the game's dialog templates to the process's registry.
 void registerDialogTemplates();
+// The records' dialog, "FILEIO" (registerDialogTemplates adds it).
+void registerRecordDialogTemplates();
 
 }  // namespace resources

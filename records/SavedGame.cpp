@@ -1,0 +1,133 @@
+#include "records/SavedGame.h"
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/CaseInsensitiveLookup.h"
+#include "platform/files/Path.h"
+#include "platform/files/UniqueFd.h"
+#include "records/SavedGameFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+namespace kovani {
+
+namespace {
+
+// A file longer than any saved game is read only as far as a game goes: the
+// rest is not looked at, as it never was.
+constexpr std::size_t kReadLimit = 4096;
+
+constexpr std::string_view kCaptionPrefix = "Kovani - ";
+
+// The file's bytes, or nothing when it is not a regular file that can be
+// read. Opening does not wait on a pipe, and the type is looked at before
+// opening so that a device is never opened.
+std::optional<std::vector<std::uint8_t>> readGameFile(const std::filesystem::path& path)
+{
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+        return std::nullopt;
+    }
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(kReadLimit);
+    std::size_t length = 0;
+    while (length < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + length, bytes.size() - length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+bool writeGameFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    // An existing file in another letter case is the one replaced; among
+    // several such files none is guessed at, and the name as typed is made.
+    const platform::LookupResult found = platform::findIgnoringCase(path);
+    const std::optional<std::filesystem::path> target = platform::followLinks(found.exists() ? found.path : path);
+    struct stat existing {};
+    if (!target || (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))) {
+        return false;
+    }
+    std::error_code error;
+    std::optional<platform::AtomicFile> file = platform::AtomicFile::create(*target, error);
+    return file && !file->write(std::as_bytes(std::span(bytes))) && !file->commit();
+}
+
+}  // namespace
+
+bool saveGame(GameHost& host, const GameState& state, const Settings& settings, const std::filesystem::path& path)
+{
+    // Deviation: the classic game wrote in place, reported only a file that
+    // could not be created and left a cut file after a failed write; a save
+    // here is complete on the disk before it takes the name, and any failure
+    // is reported, because the old save must never be lost to a new one.
+    if (!writeGameFile(path, encodeSavedGame(state, settings.TimedGame))) {
+        host.showMessage(Message::CannotCreateGameFile, MessageIcon::Stop, MessageButtons::Ok, settings.Beep != 0);
+        return false;
+    }
+    return true;
+}
+
+bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::filesystem::path& path)
+{
+    const platform::LookupResult found = platform::findIgnoringCase(path);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        found.exists() ? readGameFile(found.path) : std::nullopt;
+    if (!bytes) {
+        host.showMessage(Message::CannotOpenGameFile, MessageIcon::Stop, MessageButtons::Ok, settings.Beep != 0);
+        return false;
+    }
+    // Deviation: the classic game checked only the header and read the rest
+    // as it came; a file cut short or whose contents reach outside the
+    // game's tables is refused here, with the game in play untouched.
+    const std::optional<std::uint16_t> timedGame = decodeSavedGame(*bytes, settings.backId(), state);
+    if (!timedGame) {
+        host.showMessage(Message::NotAGameFile, MessageIcon::Exclamation, MessageButtons::Ok, settings.Beep != 0);
+        return false;
+    }
+    settings.TimedGame = *timedGame;
+    host.setMenuItemEnabled(command::Remove, state.removeAvailable != 0);
+    host.setMenuItemEnabled(command::Undo, false);
+    return true;
+}
+
+void makeWindowTitle(GameState& state, std::string_view path)
+{
+    // At most 8 characters of the name, and never more bytes than the
+    // buffer holds behind the prefix (letters outside ASCII take several).
+    const std::string full = platform::splitPath(path).name;
+    const std::size_t room = state.windowTitle.size() - 1 - kCaptionPrefix.size();
+    std::string name;
+    for (std::size_t characters = platform::kDosNameLength;; --characters) {
+        name = platform::cutToCharacters(full, characters);
+        if (name.size() <= room || characters == 0) {
+            break;
+        }
+    }
+    state.windowTitle = {};
+    std::copy(kCaptionPrefix.begin(), kCaptionPrefix.end(), state.windowTitle.begin());
+    std::copy(name.begin(), name.end(), state.windowTitle.begin() + static_cast<std::ptrdiff_t>(kCaptionPrefix.size()));
+}
+
+}  // namespace kovani

@@ -1,0 +1,258 @@
+#include "records/SavedGameFile.h"
+
+#include "records/SavedGameLayout.h"
+
+#include <algorithm>
+#include <bitset>
+
+namespace kovani {
+
+namespace {
+
+using Layout = SavedGameLayout;
+
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    // A byte field holds the low 8 bits of a 16-bit value.
+    void byte(unsigned value) { out_.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
+    void word(unsigned value)
+    {
+        byte(value);
+        byte(value >> 8);
+    }
+    [[nodiscard]] std::size_t size() const { return out_.size(); }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+// Reads fields in order; every read past the end fails, and so does every
+// later one.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool byte(std::uint16_t& value)
+    {
+        if (at_ >= bytes_.size()) {
+            ok_ = false;
+            return false;
+        }
+        value = bytes_[at_++];
+        return true;
+    }
+    // A flag byte other than 0 counts as 1.
+    bool flag(std::uint16_t& value)
+    {
+        const bool read = byte(value);
+        value = value != 0 ? 1 : 0;
+        return read;
+    }
+    template <typename T>
+    bool word(T& value)
+    {
+        std::uint16_t low = 0;
+        std::uint16_t high = 0;
+        if (!byte(low) || !byte(high)) {
+            return false;
+        }
+        value = static_cast<T>(low | (high << 8));
+        return true;
+    }
+    void skip(std::size_t count)
+    {
+        if (bytes_.size() - std::min(at_, bytes_.size()) < count) {
+            ok_ = false;
+        }
+        at_ += count;
+    }
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] std::size_t position() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// Whether the columns, the foundations and the deal agree, so that no later
+// deal, move, undo or paint can index outside the tables: the stock was
+// dealt as only the game deals it, every card index in a column is a dealt
+// card standing once, and the cards in the columns and on the foundations
+// are all the cards dealt.
+bool isSound(const GameState& s)
+{
+    const bool dealtAsTheGameDeals = s.stockEmpty == 0
+        ? s.dealtCount >= 30 && s.dealtCount <= 100 && s.dealtCount % 10 == 0
+        : s.dealtCount == kCardCount;
+    if (!dealtAsTheGameDeals) {
+        return false;
+    }
+    for (int k = 1; k <= kCardCount; ++k) {
+        if (s.deckOrder[k] < 1 || s.deckOrder[k] > kFaceCount) {
+            return false;
+        }
+    }
+    int cards = 0;
+    for (const std::uint16_t count : s.foundationCounts) {
+        if (count > kFoundationCards) {
+            return false;
+        }
+        cards += count;
+    }
+    std::bitset<kCardCount + 1> seen;
+    for (const Column& column : s.columns) {
+        if (column.slots[0] != 0) {
+            return false;
+        }
+        for (int slot = 1; slot <= column.count; ++slot) {
+            const std::uint16_t card = column.slots[slot];
+            if (card < 1 || card > s.dealtCount || seen[card]) {
+                return false;
+            }
+            seen[card] = true;
+        }
+        cards += column.count;
+    }
+    return cards == s.dealtCount;
+}
+
+bool columnsEmpty(const GameState& s)
+{
+    return std::all_of(s.columns.begin(), s.columns.end(), [](const Column& c) { return c.count == 0; });
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeSavedGame(const GameState& state, std::uint16_t timedGame)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kLongestSavedGame);
+    Writer out(bytes);
+    for (const char c : Layout::magic) {  // +0 "KVN", no terminator
+        out.byte(static_cast<unsigned char>(c));
+    }
+    out.byte(Layout::version);          // +3 11: version 1.10
+    out.byte(timedGame);                // +4
+    out.byte(state.dealtCount);         // +5
+    out.byte(state.stockEmpty);         // +6
+    out.byte(state.removeAvailable);    // +7
+    out.byte(state.undoAvailable);      // +8
+    // +9. Deviation: the classic game stored gameRunning as it was, 0 for a
+    // game saved while paused, which then restored with its clock stopped
+    // and could be declared won with cards still in the columns; a paused
+    // game is stored as the running game it is.
+    out.byte(state.gameRunning != 0 || state.paused != 0 ? 1 : 0);
+    out.word(static_cast<std::uint16_t>(state.elapsedTime));  // +10
+    out.word(state.moveCount);                                // +12
+    out.word(static_cast<std::uint16_t>(state.score));        // +14, signed
+    for (std::size_t i = 0; i < Layout::reserved.size; ++i) {  // +16, 16 zero bytes
+        out.byte(0);
+    }
+    for (int k = 1; k <= kCardCount; ++k) {  // +32 DeckOrder[1..104]
+        out.byte(state.deckOrder[k]);
+    }
+    for (const CardRecord& card : state.cards) {  // +136, 105 records of 8 bytes, record 0 first
+        out.byte(card.face);                           // +0
+        out.word(static_cast<std::uint16_t>(card.x));  // +1
+        out.word(static_cast<std::uint16_t>(card.y));  // +3
+        out.word(card.strip);                          // +5
+        out.byte(card.covered);                        // +7
+    }
+    for (const std::int16_t y : state.topY) {  // +976 ten words
+        out.word(static_cast<std::uint16_t>(y));
+    }
+    for (const std::uint16_t count : state.foundationCounts) {  // +996 eight counts
+        out.byte(count);
+    }
+    for (int f = 0; f < kFoundationCount; ++f) {  // +1004 eight top entries
+        out.word(state.foundationTop(f));
+    }
+    for (const Column& column : state.columns) {  // +1020 count n, then slots[0..n]
+        out.byte(column.count);
+        for (int slot = 0; slot <= column.count; ++slot) {
+            out.byte(column.slots[slot]);
+        }
+    }
+    return bytes;
+}
+
+std::optional<std::uint16_t> decodeSavedGame(std::span<const std::uint8_t> bytes, std::uint16_t backId,
+                                             GameState& state)
+{
+    if (bytes.size() < Layout::magic.size() + 1
+        || !std::equal(Layout::magic.begin(), Layout::magic.end(), bytes.begin(),
+                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })
+        || bytes[Layout::versionField.offset] != Layout::version) {
+        return std::nullopt;
+    }
+    Reader in(bytes);
+    in.skip(Layout::timedGame.offset);
+    // Into a copy: the game in play changes only once the whole file is
+    // read and found sound.
+    GameState next = state;
+    std::uint16_t timedGame = 0;
+    in.flag(timedGame);               // +4
+    in.byte(next.dealtCount);         // +5
+    in.flag(next.stockEmpty);         // +6
+    in.flag(next.removeAvailable);    // +7
+    in.flag(next.undoAvailable);      // +8
+    in.flag(next.gameRunning);        // +9
+    in.word(next.elapsedTime);        // +10
+    in.word(next.moveCount);          // +12
+    in.word(next.score);              // +14, signed
+    in.skip(Layout::reserved.size);   // +16, not examined
+    for (int k = 1; k <= kCardCount; ++k) {  // +32
+        in.byte(next.deckOrder[k]);
+    }
+    for (CardRecord& card : next.cards) {  // +136
+        in.byte(card.face);
+        if (isFaceDown(card.face)) {
+            card.face = backId;  // the back of the deck chosen now, whatever the file holds
+        }
+        in.word(card.x);
+        in.word(card.y);
+        in.word(card.strip);
+        in.flag(card.covered);
+    }
+    for (std::int16_t& y : next.topY) {  // +976
+        in.word(y);
+    }
+    for (std::uint16_t& count : next.foundationCounts) {  // +996
+        in.byte(count);
+        if (count > kFoundationCards) {
+            return std::nullopt;
+        }
+    }
+    for (int f = 0; f < kFoundationCount; ++f) {  // +1004
+        in.word(next.foundations[f].cards[next.foundationCounts[f]]);
+    }
+    for (Column& column : next.columns) {  // +1020
+        in.byte(column.count);
+        if (column.count > next.dealtCount || column.count > kCardCount) {
+            return std::nullopt;
+        }
+        for (int slot = 0; slot <= column.count; ++slot) {
+            in.byte(column.slots[slot]);
+        }
+    }
+    if (!in.ok() || !isSound(next)) {
+        return std::nullopt;
+    }
+    // Deviation: the classic game restored undoAvailable while the undo
+    // record still belonged to the game shown before; Undo here waits for
+    // the restored game's next move, because undoing a move of another game
+    // would break this one's columns.
+    next.undoAvailable = 0;
+    next.undo = {};
+    // A game that is not over runs, also one saved while paused by a game
+    // that stored it as stopped (see the writer).
+    if (next.stockEmpty == 0 || !columnsEmpty(next)) {
+        next.gameRunning = 1;
+    }
+    state = next;
+    return timedGame;
+}
+
+}  // namespace kovani
