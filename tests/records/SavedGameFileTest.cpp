@@ -1,0 +1,211 @@
+// The saved-game file byte by byte: where each field lies, what a game
+// reads back as, and every file that is refused whole with the game in play
+// left exactly as it was.
+
+#include "records/SavedGameFile.h"
+#include "records/SavedGameLayout.h"
+#include "tests/support/SavedGames.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace kovani {
+namespace {
+
+using testsupport::Bytes;
+using testsupport::dealtGame;
+using Layout = SavedGameLayout;
+
+unsigned wordAt(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::size_t recordAt(int card) { return Layout::cardTable.offset + Layout::CardRecord::size * card; }
+
+TEST(SavedGameFile, AnOpeningDealLiesWhereEachFieldBelongs)
+{
+    GameState game = dealtGame();
+    game.elapsedTime = 300;
+    game.moveCount = 258;
+    game.score = -10;
+    const Bytes b = encodeSavedGame(game, 1);
+
+    ASSERT_EQ(b.size(), 1070u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "KVN\x0B");
+    EXPECT_EQ((Bytes(b.begin() + 4, b.begin() + 10)), (Bytes{1, 30, 0, 0, 0, 1}));  // timed .. gameRunning
+    EXPECT_EQ(wordAt(b, 10), 300u);
+    EXPECT_EQ(wordAt(b, 12), 258u);
+    EXPECT_EQ(b[14], 0xF6);  // -10, low byte first
+    EXPECT_EQ(b[15], 0xFF);
+    EXPECT_EQ(Bytes(b.begin() + 16, b.begin() + 32), Bytes(16, 0));
+    for (int k = 1; k <= kCardCount; ++k) {
+        EXPECT_EQ(b[Layout::deckOrder.offset + k - 1], game.deckOrder[k]) << k;
+    }
+    EXPECT_EQ(Bytes(b.begin() + recordAt(0), b.begin() + recordAt(1)), Bytes(8, 0)) << "record 0, the sentinel";
+    // Card 1 lies face down at the bottom of column 0; card 21 face up on top.
+    EXPECT_EQ((Bytes(b.begin() + recordAt(1), b.begin() + recordAt(2))), (Bytes{101, 15, 0, 75, 0, 5, 0, 1}));
+    EXPECT_EQ(b[recordAt(21)], game.deckOrder[21]);
+    EXPECT_EQ(wordAt(b, recordAt(21) + 3), 85u);
+    EXPECT_EQ(wordAt(b, recordAt(21) + 5), 56u);
+    EXPECT_EQ(b[recordAt(21) + 7], 0);
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(wordAt(b, Layout::topY.offset + 2 * column), 85u);
+    }
+    for (int f = 0; f < kFoundationCount; ++f) {
+        EXPECT_EQ(b[Layout::foundationCounts.offset + f], 0);
+        EXPECT_EQ(wordAt(b, Layout::foundationTops.offset + 2 * f), 301u) << "an empty foundation stores its marker";
+    }
+    // Column 0: count 3, slot 0, then cards 1, 2 and 21 from the bottom up.
+    EXPECT_EQ((Bytes(b.begin() + 1020, b.begin() + 1025)), (Bytes{3, 0, 1, 2, 21}));
+}
+
+TEST(SavedGameFile, LengthFollowsTheCardsInTheColumns)
+{
+    GameState game = dealtGame(2);  // 50 cards dealt
+    testsupport::sendHome(game, 4, 2, 5);
+    EXPECT_EQ(encodeSavedGame(game, 1).size(), 1085u) << "45 cards in the columns";
+
+    // An empty column is its count and slot 0: two zero bytes.
+    GameState empty = dealtGame();
+    testsupport::sendHome(empty, 0, 0, 3);
+    const Bytes b = encodeSavedGame(empty, 1);
+    ASSERT_EQ(b.size(), 1067u);
+    EXPECT_EQ(b[1020], 0);
+    EXPECT_EQ(b[1021], 0);
+    EXPECT_EQ(b[1022], 3) << "column 1 follows at once";
+    EXPECT_EQ(b[Layout::foundationCounts.offset], 3);
+}
+
+TEST(SavedGameFile, ReadsBackWhatWasWrittenWithTheDecisionsOfTheReader)
+{
+    GameState saved = dealtGame(3);
+    testsupport::sendHome(saved, 7, 5, 2);
+    saved.score = -10;
+    saved.elapsedTime = 1234;
+    saved.moveCount = 40'000;
+    saved.undoAvailable = 1;
+    saved.undo = {3, 4, 5, 6};
+    saved.paused = 1;  // saved while paused: stored as the running game it is
+    saved.gameRunning = 0;
+    const Bytes first = encodeSavedGame(saved, 0);
+    EXPECT_EQ(first[Layout::gameRunning.offset], 1);
+
+    GameState restored = dealtGame(0, 42);
+    restored.paused = 0;
+    ASSERT_EQ(decodeSavedGame(first, 101, restored), std::optional<std::uint16_t>(0));
+    EXPECT_EQ(restored.score, -10);
+    EXPECT_EQ(restored.elapsedTime, 1234);
+    EXPECT_EQ(restored.moveCount, 40'000);
+    EXPECT_EQ(restored.cards, saved.cards);
+    EXPECT_EQ(restored.columns, saved.columns);
+    EXPECT_EQ(restored.deckOrder, saved.deckOrder);
+    EXPECT_EQ(restored.topY, saved.topY);
+    EXPECT_EQ(restored.foundationCounts, saved.foundationCounts);
+    EXPECT_EQ(restored.foundationTop(5), saved.foundationTop(5));
+    EXPECT_EQ(restored.gameRunning, 1);
+    // Undo waits for the restored game's own next move.
+    EXPECT_EQ(restored.undoAvailable, 0);
+    EXPECT_EQ(restored.undo, UndoRecord{});
+
+    // Saved again, the file is the same but for the undo flag.
+    Bytes again = encodeSavedGame(restored, 0);
+    EXPECT_EQ(again[Layout::undoAvailable.offset], 0);
+    again[Layout::undoAvailable.offset] = 1;
+    EXPECT_EQ(again, first);
+}
+
+TEST(SavedGameFile, FaceDownCardsTakeTheBackOfTheDeckChosenNow)
+{
+    const Bytes b = encodeSavedGame(dealtGame(0, 777'777, 2), 1);  // deck 2: back 103
+    EXPECT_EQ(b[recordAt(1)], 103);
+    GameState restored;
+    ASSERT_TRUE(decodeSavedGame(b, deckBackIds[6], restored));
+    for (int card = 1; card <= 20; ++card) {
+        EXPECT_EQ(restored.cards[card].face, 203) << card;
+    }
+    EXPECT_EQ(restored.cards[21].face, b[recordAt(21)]);
+}
+
+TEST(SavedGameFile, FlagBytesOtherThanZeroCountAsOne)
+{
+    Bytes b = encodeSavedGame(dealtGame(), 1);
+    b[Layout::timedGame.offset] = 7;
+    b[Layout::removeAvailable.offset] = 0x80;
+    b[recordAt(1) + 7] = 2;  // covered
+    GameState restored;
+    ASSERT_EQ(decodeSavedGame(b, 101, restored), std::optional<std::uint16_t>(1));
+    EXPECT_EQ(restored.removeAvailable, 1);
+    EXPECT_EQ(restored.cards[1].covered, 1);
+}
+
+TEST(SavedGameFile, EveryLengthOfACutFileIsRefusedAndChangesNothing)
+{
+    const Bytes whole = encodeSavedGame(dealtGame(2), 1);
+    const GameState before = dealtGame(0, 55);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        GameState state = before;
+        EXPECT_FALSE(decodeSavedGame(Bytes(whole.begin(), whole.begin() + length), 101, state)) << length;
+        ASSERT_EQ(state, before) << length;
+    }
+}
+
+// Each of these would make a later deal, move, undo or paint reach outside
+// the game's tables: refused whole, the game in play untouched.
+TEST(SavedGameFile, FilesThatCouldNotComeFromTheGameAreRefused)
+{
+    const GameState base = dealtGame(2);  // 50 dealt, 5 in each column
+    const auto column = [](std::size_t k) {
+        std::size_t at = Layout::columns;
+        for (std::size_t i = 0; i < k; ++i) {
+            at += 2 + 5;
+        }
+        return at;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"version 10", [](Bytes& b) { b[3] = 10; }},
+        {"another magic", [](Bytes& b) { b[0] = 'k'; }},
+        {"a dealt count between deals", [](Bytes& b) { b[Layout::dealtCount.offset] = 45; }},
+        {"all dealt with cards in the stock", [](Bytes& b) { b[Layout::dealtCount.offset] = 104; }},
+        {"a full deal with an empty stock", [](Bytes& b) { b[Layout::stockEmpty.offset] = 1; }},
+        {"a foundation of 14", [](Bytes& b) { b[Layout::foundationCounts.offset + 3] = 14; }},
+        {"slot 0 not 0", [c = column(2)](Bytes& b) { b[c + 1] = 9; }},
+        {"a card not yet dealt", [c = column(2)](Bytes& b) { b[c + 3] = 51; }},
+        {"card 0 in a column", [c = column(2)](Bytes& b) { b[c + 3] = 0; }},
+        {"a card standing twice", [c = column(2)](Bytes& b) { b[c + 3] = b[c + 4]; }},
+        {"counts that do not add up", [](Bytes& b) { b[Layout::foundationCounts.offset] = 1; }},
+        {"a column longer than the deck", [c = column(0)](Bytes& b) { b[c] = 200; }},
+        {"a face 0 in the shuffle", [](Bytes& b) { b[Layout::deckOrder.offset + 60] = 0; }},
+        {"a face 53 in the shuffle", [](Bytes& b) { b[Layout::deckOrder.offset + 103] = 53; }},
+    };
+    const Bytes sound = encodeSavedGame(base, 1);
+    const GameState before = dealtGame(0, 99);
+    {
+        GameState check = before;
+        ASSERT_TRUE(decodeSavedGame(sound, 101, check)) << "the undamaged file is sound";
+    }
+    for (const Case& c : cases) {
+        Bytes b = sound;
+        c.damage(b);
+        GameState state = before;
+        EXPECT_FALSE(decodeSavedGame(b, 101, state)) << c.what;
+        EXPECT_EQ(state, before) << c.what;
+    }
+    GameState state = before;
+    EXPECT_FALSE(decodeSavedGame(Bytes{'K', 'V', 'N'}, 101, state)) << "only the magic";
+}
+
+TEST(SavedGameFile, EveryDealTheGameMakesIsRestored)
+{
+    for (int deals = 0; deals <= 8; ++deals) {
+        const GameState game = dealtGame(deals);
+        GameState restored;
+        EXPECT_TRUE(decodeSavedGame(encodeSavedGame(game, 1), 101, restored)) << deals << " deals";
+        EXPECT_EQ(restored.stockEmpty, deals == 8 ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace kovani
