@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -70,6 +69,9 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
     // The click that brings a window forward is also a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kovani");
+    if (x11) {
+        sdl::ignoreLateWakeupErrors();
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string reason = "Kovani cannot open the display";
         const char* name = x11 ? std::getenv("DISPLAY") : wayland ? std::getenv("WAYLAND_DISPLAY") : nullptr;
@@ -84,9 +86,6 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
             reason += ": " + detail;
         }
         return fail(std::move(reason));
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        sdl::ignoreLateWakeupErrors();
     }
     return std::make_unique<SdlDevice>(Key{});
 }

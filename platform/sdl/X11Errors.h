@@ -9,7 +9,9 @@ namespace platform::sdl {
 // BadWindow, which Xlib's default handling turns into the end of the
 // program. Such a failed wakeup is harmless (the waiting thread has already
 // woken), so it is ignored; every other X error goes on to the handler that
-// was in place before. Call once, after SDL has opened the X11 display.
+// was in place before. Call once, before SDL starts: SDL keeps the handler
+// it finds and puts it back when it ends, which is when a last late wakeup
+// is most likely to be reported (the connection is flushed as it closes).
 void ignoreLateWakeupErrors();
 
 }  // namespace platform::sdl

@@ -12,6 +12,9 @@
 # have come back to the game, which deals a new game. Captures the window
 # and checks the fresh board on the screenshot, then closes the window as a
 # desktop's close button does and expects the program to end with status 0.
+# Then starts it again with a saved game on its command line, saves that game
+# under a new name typed into the dialog, deals, restores the copy through
+# the dialog and compares the board with the one it started with.
 #
 # Needs: Xvfb (xvfb), xdotool, xwininfo (x11-utils), import and convert
 # (imagemagick), cc and the X11 headers (libx11-dev), python3.
@@ -160,5 +163,57 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [[ $status -eq 0 ]] || fail "the program ended with status $status after the close request"
+
+# Saved games: start with one on the command line, save it under a new name
+# typed into the dialog, deal a new game, restore the saved one through the
+# dialog and see the same board again. The stock (animated) and the status
+# line (the clock) are left out of the comparison.
+games="$work/games"
+mkdir -p "$games"
+python3 "$here/make-saved-game.py" "$games/START.KVN" 7 || fail "cannot write the saved game"
+(cd "$games" && exec "$program" START.KVN) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - START$' 2>/dev/null | head -n1)
+[[ -n "$window" ]] || fail "no window captioned \"Kovani - START\" after starting with START.KVN"
+sleep 0.5
+board() {
+    import -window "$window" "PNG24:$work/full.png" || fail "cannot capture window $window"
+    convert "$work/full.png" -crop 590x550+0+0 +repage "$1" || fail "cannot crop the screenshot"
+}
+caption_is() {
+    for _ in $(seq 50); do
+        [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+dialog() {
+    xdotool key alt+g
+    sleep 0.3
+    xdotool key "$1"
+    timeout 10 xdotool search --sync --onlyvisible --name "^$2\$" >/dev/null 2>&1 || fail "no dialog \"$2\""
+}
+board "$work/saved.png"
+dialog s "Save a Game"
+xdotool type copy
+xdotool key Return
+for _ in $(seq 50); do [[ -f "$games/copy.kvn" ]] && break; sleep 0.1; done
+[[ -f "$games/copy.kvn" ]] || fail "saving as \"copy\" made no copy.kvn"
+cmp -s "$games/START.KVN" "$games/copy.kvn" || fail "copy.kvn differs from the game it saved"
+xdotool key F2
+caption_is "Kovani" || fail "F2 after saving did not deal a new game"
+dialog r "Restore a Saved Game"
+xdotool type copy
+xdotool key Return
+caption_is "Kovani - copy" || fail "restoring \"copy\" did not name it in the caption"
+sleep 0.5
+board "$work/restored.png"
+differ=$(compare -metric AE "$work/saved.png" "$work/restored.png" null: 2>&1)
+[[ "$differ" == "0" ]] || fail "the restored board differs from the saved one in $differ pixels"
+"$work/xclose" "$window" || fail "cannot close window $window"
+wait "$game_pid"
+status=$?
+game_pid=""
+[[ $status -eq 0 ]] || fail "the program ended with status $status after restoring a game"
 
 echo "PASS: window check of $program (screenshot: $shot)"

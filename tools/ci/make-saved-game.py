@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes a saved game (version 1.10) right after an opening deal.
+
+Usage: make-saved-game.py FILE [SEED]
+
+The shuffle is Python's, from SEED (default 1): each face 1..52 twice. The
+deal is the game's: two face-down cards (back 101) and one face-up card on
+each of the ten columns, the rest in the stock. Timed, running, no moves.
+"""
+
+import random
+import struct
+import sys
+
+
+def saved_game(seed):
+    faces = [face for face in range(1, 53) for _ in range(2)]
+    random.Random(seed).shuffle(faces)
+    deck_order = [0] + faces  # by card index 1..104
+
+    cards = [(0, 0, 0, 0, 0)] * 105  # face, x, y, strip, covered
+    columns = [[] for _ in range(10)]
+    card = 0
+    for column in range(10):
+        for row in (1, 2):
+            card += 1
+            cards[card] = (101, 15 + 65 * column, 70 + 5 * row, 5, 1)
+            columns[column].append(card)
+    for column in range(10):
+        card += 1
+        cards[card] = (deck_order[card], 15 + 65 * column, 85, 56, 0)
+        columns[column].append(card)
+
+    out = bytearray(b"KVN")
+    out += bytes([11, 1, 30, 0, 0, 0, 1])        # version, TimedGame, dealtCount, flags
+    out += struct.pack("<HHh", 0, 0, 0)           # elapsedTime, moveCount, score
+    out += bytes(16)                              # reserved
+    out += bytes(deck_order[1:])
+    for face, x, y, strip, covered in cards:
+        out += struct.pack("<BhhHB", face, x, y, strip, covered)
+    out += struct.pack("<10h", *([85] * 10))      # topY
+    out += bytes(8)                               # foundation counts
+    out += struct.pack("<8H", *([301] * 8))       # empty foundations
+    for column in columns:
+        out += bytes([len(column), 0] + column)
+    return bytes(out)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    data = saved_game(int(sys.argv[2]) if len(sys.argv) == 3 else 1)
+    assert len(data) == 1070
+    with open(sys.argv[1], "wb") as f:
+        f.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
