@@ -153,6 +153,18 @@ TEST_F(GameFileTest, AGameOnTheCommandLineIsRestoredAtStartUp)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}), "[Defaults]\nTimedGame=1\n");
 }
 
+TEST_F(GameFileTest, ALongPathIsKeptWhole)
+{
+    // Cut to 127 characters, as it once was, this path would name a folder.
+    const fs::path deep = games() / std::string(60, 'a') / std::string(60, 'b') / std::string(60, 'c');
+    fs::create_directories(deep);
+    testsupport::writeSavedGame(deep / "far.kvn", testsupport::dealtGame(4));
+    start((deep / "far.kvn").string());
+    EXPECT_EQ(main->text(), "Kovani - far");
+    EXPECT_EQ(shell->state().dealtCount, 70);
+    EXPECT_EQ(shell->state().gameFilePath, (deep / "far.kvn").string());
+}
+
 TEST_F(GameFileTest, AGameThatCannotBeRestoredAtStartUpIsSaidAndTheGameDealsAsUsual)
 {
     std::vector<std::string> texts;
