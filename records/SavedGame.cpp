@@ -3,16 +3,12 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/CaseInsensitiveLookup.h"
 #include "platform/files/Path.h"
-#include "platform/files/UniqueFd.h"
+#include "platform/files/RegularFile.h"
 #include "records/SavedGameFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -20,44 +16,7 @@ namespace kovani {
 
 namespace {
 
-// A file longer than any saved game is read only as far as a game goes: the
-// rest is not looked at, as it never was.
-constexpr std::size_t kReadLimit = 4096;
-
 constexpr std::string_view kCaptionPrefix = "Kovani - ";
-
-// The file's bytes, or nothing when it is not a regular file that can be
-// read. Opening does not wait on a pipe, and the type is looked at before
-// opening so that a device is never opened.
-std::optional<std::vector<std::uint8_t>> readGameFile(const std::filesystem::path& path)
-{
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-        return std::nullopt;
-    }
-    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(kReadLimit);
-    std::size_t length = 0;
-    while (length < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + length, bytes.size() - length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(n);
-    }
-    bytes.resize(length);
-    return bytes;
-}
 
 bool writeGameFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -92,16 +51,20 @@ bool saveGame(GameHost& host, const GameState& state, const Settings& settings, 
 bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::filesystem::path& path)
 {
     const platform::LookupResult found = platform::findIgnoringCase(path);
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        found.exists() ? readGameFile(found.path) : std::nullopt;
-    if (!bytes) {
+    // Only a regular file is opened: a pipe under the name is not waited on.
+    // A file longer than any saved game is read only as far as a game goes:
+    // the rest is not looked at, as it never was.
+    const platform::RegularFileRead read =
+        found.exists() ? platform::readRegularFile(found.path, kLongestSavedGame) : platform::RegularFileRead{};
+    if (!read.read) {
         host.showMessage(Message::CannotOpenGameFile, MessageIcon::Stop, MessageButtons::Ok, settings.Beep != 0);
         return false;
     }
     // Deviation: the classic game checked only the header and read the rest
     // as it came; a file cut short or whose contents reach outside the
     // game's tables is refused here, with the game in play untouched.
-    const std::optional<std::uint16_t> timedGame = decodeSavedGame(*bytes, settings.backId(), state);
+    const std::optional<std::uint16_t> timedGame = decodeSavedGame(
+        std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()), settings.backId(), state);
     if (!timedGame) {
         host.showMessage(Message::NotAGameFile, MessageIcon::Exclamation, MessageButtons::Ok, settings.Beep != 0);
         return false;

@@ -1,19 +1,15 @@
 #include "platform/profile/ProfileFile.h"
 
 #include "platform/files/AtomicFile.h"
-#include "platform/files/UniqueFd.h"
+#include "platform/files/RegularFile.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 #include <system_error>
 
@@ -69,27 +65,6 @@ std::optional<std::string_view> keyOf(std::string_view line)
         return std::nullopt;
     }
     return trim(line.substr(0, eq));
-}
-
-std::string errnoText(int error) { return std::generic_category().message(error); }
-
-// Why a file of this type is not read as a profile, or nothing for a
-// regular file.
-std::optional<std::string> refusalOfType(mode_t mode)
-{
-    if (S_ISREG(mode)) {
-        return std::nullopt;
-    }
-    if (S_ISDIR(mode)) {
-        return "it is a folder, not a file";
-    }
-    if (S_ISFIFO(mode)) {
-        return "it is a pipe, not a file";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "it is a device, not a file";
-    }
-    return "it is not a regular file";
 }
 
 std::string tooLarge() { return "it is larger than " + std::to_string(kMaxProfileSize / 1024) + " KiB"; }
@@ -231,54 +206,17 @@ std::string ProfileFile::text() const
 
 ProfileRead readProfileFile(const std::filesystem::path& path)
 {
-    // The type is looked at before the file is opened, so that opening has
-    // no effect on a device; the open file is looked at again in case the
-    // name changed in between.
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0) {
-        if (errno == ENOENT) {
-            return {};
-        }
-        return {{}, errnoText(errno)};
+    const RegularFileRead read = readRegularFile(path, kMaxProfileSize);
+    if (read.missing) {
+        return {};
     }
-    if (auto refusal = refusalOfType(named.st_mode)) {
-        return {{}, std::move(*refusal)};
+    if (!read.read) {
+        return {{}, read.why};
     }
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return {{}, errnoText(errno)};
-    }
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) {
-        return {{}, errnoText(errno)};
-    }
-    if (auto refusal = refusalOfType(opened.st_mode)) {
-        return {{}, std::move(*refusal)};
-    }
-    if (opened.st_size < 0 || static_cast<std::uintmax_t>(opened.st_size) > kMaxProfileSize) {
+    if (read.cutShort) {
         return {{}, tooLarge()};
     }
-    // The size may change while we read: never take more than the limit.
-    std::string content(kMaxProfileSize + 1, '\0');
-    std::size_t length = 0;
-    while (length < content.size()) {
-        const ssize_t n = ::read(fd.get(), content.data() + length, content.size() - length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return {{}, errnoText(errno)};
-        }
-        if (n == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(n);
-    }
-    if (length > kMaxProfileSize) {
-        return {{}, tooLarge()};
-    }
-    content.resize(length);
-    return {ProfileFile::parse(content), {}};
+    return {ProfileFile::parse(read.bytes), {}};
 }
 
 std::string writeProfileFile(const std::filesystem::path& path, const ProfileFile& file)

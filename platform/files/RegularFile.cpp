@@ -1,0 +1,89 @@
+#include "platform/files/RegularFile.h"
+
+#include "platform/files/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// Why what stands under a name is not read, or empty for a regular file.
+std::string refusalOfType(mode_t mode)
+{
+    if (S_ISREG(mode)) {
+        return {};
+    }
+    if (S_ISDIR(mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a pipe, not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a file";
+    }
+    return "it is not a regular file";
+}
+
+RegularFileRead refused(std::string why)
+{
+    RegularFileRead result;
+    result.why = std::move(why);
+    return result;
+}
+
+}  // namespace
+
+RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t limit)
+{
+    // The type is looked at before the file is opened, so that opening has
+    // no effect on a device; the open file is looked at again in case the
+    // name changed in between.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        RegularFileRead result = refused(std::generic_category().message(errno));
+        result.missing = errno == ENOENT;
+        return result;
+    }
+    if (std::string why = refusalOfType(named.st_mode); !why.empty()) {
+        return refused(std::move(why));
+    }
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
+        return refused(std::generic_category().message(errno));
+    }
+    if (std::string why = refusalOfType(opened.st_mode); !why.empty()) {
+        return refused(std::move(why));
+    }
+    // The size may change while we read: never take more than the limit
+    // and one byte to tell that there was more.
+    RegularFileRead result;
+    result.bytes.resize(limit + 1);
+    std::size_t length = 0;
+    while (length < result.bytes.size()) {
+        const ssize_t n = ::read(fd.get(), result.bytes.data() + length, result.bytes.size() - length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return refused(std::generic_category().message(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    result.cutShort = length > limit;
+    result.bytes.resize(result.cutShort ? limit : length);
+    result.read = true;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading a file that the player or another program may have replaced by
+// anything: only a regular file is read, a pipe is never waited on and a
+// device never opened, and no more than a limit is taken into memory.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+struct RegularFileRead {
+    bool read = false;     // the file was read (up to the limit)
+    bool missing = false;  // nothing stands under the name
+    bool cutShort = false; // the file holds more than the limit; `bytes` has the limit's worth
+    std::string bytes;
+    std::string why;       // when not read: the reason, for the player
+};
+
+[[nodiscard]] RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t limit);
+
+}  // namespace platform
