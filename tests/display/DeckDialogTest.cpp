@@ -65,6 +65,13 @@ protected:
         return board.device->frame(dialog)->pixel(at.x + x, at.y + y);
     }
 
+    // What the screen shows of the dialog above its buttons.
+    Bitmap sampleArea(Window* dialog) const
+    {
+        const Point at = dialog->clientArea().topLeft();
+        return testsupport::cut(*board.device->frame(dialog), Rect::ofSize(at.x, at.y, 300, 150));
+    }
+
     bool framed(Window* dialog, int k) const
     {
         const Point16 at = kSampleAt[k];
@@ -112,8 +119,7 @@ TEST_F(DeckDialogTest, SamplesStandInTwoRowsWithTheChosenOneFramed)
                 EXPECT_EQ(deck.deckSamplePos()[static_cast<std::size_t>(k)], kSampleAt[k]) << "sample " << k;
             }
             EXPECT_EQ(deck.deckSelection(), chosen);
-            const Bitmap drawn = testsupport::cut(*board.device->frame(dialog),
-                                                  Rect::ofSize(dialog->clientArea().left, dialog->clientArea().top, 300, 150));
+            const Bitmap drawn = sampleArea(dialog);
             testsupport::PictureOnFailure picture(drawn, "deck-" + std::to_string(chosen));
             EXPECT_EQ(testsupport::differingPixels(drawn, expected), 0) << "deck " << chosen;
 
@@ -121,8 +127,7 @@ TEST_F(DeckDialogTest, SamplesStandInTwoRowsWithTheChosenOneFramed)
             const Rect part{0, 0, 100, 40};
             board.system->invalidateRect(dialog, &part, true);
             then([&, dialog] {
-                const Bitmap again = testsupport::cut(*board.device->frame(dialog),
-                                                      Rect::ofSize(dialog->clientArea().left, dialog->clientArea().top, 300, 150));
+                const Bitmap again = sampleArea(dialog);
                 EXPECT_EQ(testsupport::differingPixels(again, expected), 0) << "deck " << chosen;
                 board.device->key(dialog, VK_ESCAPE);
             });
