@@ -31,9 +31,12 @@ public:
 class ShellFixture : public ::testing::Test {
 protected:
     // Starts the game with kovani.ini holding `ini`, drawing from `random`
-    // when one is given.
+    // when one is given. A test may start the game again: the game before
+    // goes first, as its shell uses its window system to the end.
     void startWith(const std::string& ini, std::unique_ptr<Random> random = nullptr)
     {
+        shell.reset();
+        system.reset();
         const auto path = *platform::profilePath("kovani.ini");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << ini;
