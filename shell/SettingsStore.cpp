@@ -75,7 +75,7 @@ int readSettings(Settings& settings, GameState& state, Random& random, const Clo
     return 1;
 }
 
-bool writeSetting(std::string_view key, int value)
+bool writeSettings(std::initializer_list<SettingValue> values)
 {
     // The file is read again just before the write, so that what another
     // program or an editor put there since start-up is kept; a file that was
@@ -93,12 +93,16 @@ bool writeSetting(std::string_view key, int value)
         complain("not saving the settings to " + named(*path) + " (" + read.refusal + ")");
         return false;
     }
-    read.file.setValue(kProfileSection, key, std::to_string(value));
+    for (const SettingValue& setting : values) {
+        read.file.setValue(kProfileSection, setting.key, std::to_string(setting.value));
+    }
     if (const std::string failure = platform::writeProfileFile(*path, read.file); !failure.empty()) {
         complain("the settings could not be saved to " + named(*path) + " (" + failure + ")");
         return false;
     }
     return true;
 }
+
+bool writeSetting(std::string_view key, int value) { return writeSettings({{key, value}}); }
 
 }  // namespace kovani

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Settings.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace kovani {
@@ -19,6 +20,18 @@ int readSettings(Settings& settings, GameState& state, Random& random, const Clo
 
 // Reads only the settings, checking their ranges (used by readSettings).
 [[nodiscard]] Settings loadSettings();
+
+// One setting to write: its key and its value, kept as decimal text.
+struct SettingValue {
+    std::string_view key;
+    int value = 0;
+};
+
+// Writes the settings, in this order, in one update of the file: it is read
+// once and replaced once, so that the values of one choice are kept all
+// together or not at all. False when nothing was written; callers need not
+// look, as the reason has gone to standard error.
+bool writeSettings(std::initializer_list<SettingValue> values);
 
 // Writes one setting as decimal text; the result is not looked at by callers.
 bool writeSetting(std::string_view key, int value);

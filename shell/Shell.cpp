@@ -29,7 +29,9 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
       clock_(clock),
       helpFile_(std::move(helpFile)),
       images_(resources),
-      random_(random != nullptr ? std::move(random) : std::make_unique<GameRandom>())
+      random_(random != nullptr ? std::move(random) : std::make_unique<GameRandom>()),
+      deckDialog_(state_, settings_, images_, [](int deck) { writeSetting("Deck", deck); }),
+      preferenceDialog_(settings_, helpFile_, helpOpen_)
 {
     installMenus(system_);
     registerStandardControls(system_);

@@ -5,6 +5,7 @@
 // window system of the screen or of the tests.
 
 #include "display/CardImages.h"
+#include "display/DeckDialog.h"
 #include "display/PauseScreen.h"
 #include "display/StatusLine.h"
 #include "engine/GameHost.h"
@@ -14,6 +15,7 @@
 #include "platform/gdi/Geometry.h"
 #include "platform/menus/AcceleratorTable.h"
 #include "platform/ui/Messages.h"
+#include "shell/PreferenceDialog.h"
 
 #include <filesystem>
 #include <memory>
@@ -107,6 +109,12 @@ private:
     void openHelp(std::string_view keyword);
     void usingHelp();
     int showAboutBox();
+    // Runs the Deck dialog; 1 after Ok, 0 otherwise. Its procedure lives in
+    // the display, which draws the backs; the shell runs it through
+    // runDialog, whose error box is the shell's.
+    int showDeckDialog(platform::Window* owner);
+    // What the main window does after the Preference dialog ended with `result`.
+    void applyPreferences(int result);
     void setPauseAndSaveForNewGame();
 
     platform::WindowSystem& system_;
@@ -125,6 +133,8 @@ private:
     platform::Rect statusRect_{};
     int helpOpen_ = 0;
     bool released_ = false;
+    DeckDialog deckDialog_;
+    PreferenceDialog preferenceDialog_;
 };
 
 }  // namespace kovani

@@ -102,6 +102,14 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::HelpUsingHelp:
         usingHelp();
         break;
+    case command::Deck:
+        if (showDeckDialog(mainWindow_) != 0) {
+            repaintAll(mainWindow_);  // the stock and the face-down cards show the new back
+        }
+        break;
+    case command::Preference:
+        applyPreferences(preferenceDialog_.showPreferenceDialog(mainWindow_));
+        break;
     case command::About:
         showAboutBox();
         break;
@@ -231,6 +239,36 @@ int Shell::showAboutBox()
             return 0;
         }
     });
+}
+
+int Shell::showDeckDialog(Window* owner)
+{
+    return runDialog(owner, "DECK", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+        return deckDialog_.deckDialogProc(dialog, message, wParam, lParam);
+    });
+}
+
+void Shell::applyPreferences(int result)
+{
+    switch (result) {
+    case PreferenceDialog::kAccepted:
+        // The paint of the main window shows or hides the status line as
+        // the setting now says, at once.
+        system_.invalidateRect(mainWindow_, &statusRect_, true);
+        system_.updateWindow(mainWindow_);
+        system_.updateWindow(statusWindow_);
+        break;
+    case PreferenceDialog::kAcceptedTimingChanged:
+        if (settings_.TimedGame == 0) {
+            kovani::setMenuItemEnabled(mainWindow_, command::Pause, 0);
+        }
+        // A game is timed or not from its start, so a new one is dealt,
+        // without asking, once the dialog has gone.
+        system_.postMessage(mainWindow_, WM_COMMAND, command::Deal, 0);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- The services the rules call upward --------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/dialogs/DialogTemplates.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Device.h"
+#include "resources/script/SettingsDialogs.h"
 
 namespace resources {
 
@@ -81,6 +82,8 @@ const platform::StringTable& kovaniStrings()
 
 void registerDialogTemplates()
 {
+    registerSettingsDialogTemplates();
+
     using platform::DialogItemTemplate;
     using namespace platform;
 

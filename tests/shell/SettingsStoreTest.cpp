@@ -1,6 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "platform/profile/ProfileFile.h"
+#include "tests/support/FolderWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,23 @@ TEST_F(SettingsStoreTest, WritingKeepsTheRestOfTheFile)
     EXPECT_EQ(s.Beep, 0);
     EXPECT_EQ(s.AutoDeal, 0);
     EXPECT_EQ(s.Deck, 5);
+}
+
+// The keys of one choice go to the file in the order given, in one read and
+// one replacement of the file: one temporary file renamed into place.
+TEST_F(SettingsStoreTest, SeveralSettingsAreWrittenInOrderInOneUpdateOfTheFile)
+{
+    writeIni("[Defaults]\nBeep=1\nDeck=2\n");
+    const auto path = *platform::profilePath("kovani.ini");
+    test::FolderWatch watch(path.parent_path());
+    ASSERT_TRUE(writeSettings({{"AutoDeal", 0}, {"TimedGame", 1}, {"StatusBar", 0}, {"Beep", 0}}));
+    EXPECT_EQ(watch.count(IN_OPEN, "kovani.ini"), 1);
+    EXPECT_EQ(watch.count(IN_CREATE), 1);
+    EXPECT_EQ(watch.count(IN_MOVED_TO), 1);
+    EXPECT_EQ(watch.count(IN_MOVED_TO, "kovani.ini"), 1);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[Defaults]\nBeep=0\nDeck=2\nAutoDeal=0\nTimedGame=1\nStatusBar=0\n");
 }
 
 TEST_F(SettingsStoreTest, WritingCreatesTheFolderAndTheSection)

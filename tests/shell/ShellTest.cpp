@@ -1,21 +1,12 @@
-#include "shell/Shell.h"
+#include "tests/shell/ShellFixture.h"
 
-#include "platform/headless/HeadlessDevice.h"
 #include "platform/helpviewer/HelpViewer.h"
-#include "platform/menus/MenuFunctions.h"
-#include "platform/profile/ProfileFile.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/WindowSystem.h"
-#include "resources/Resources.h"
 #include "shell/MessageServices.h"
-#include "tests/support/Picture.h"
 #include "tests/support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,57 +16,7 @@ namespace {
 
 using namespace platform;
 
-class FixedClock : public Clock {
-public:
-    [[nodiscard]] std::int64_t secondsNow() const override { return 777'777; }
-};
-
-class ShellTest : public ::testing::Test {
-protected:
-    // Starts the game with kovani.ini holding `ini`, drawing from `random`
-    // when one is given.
-    void startWith(const std::string& ini, std::unique_ptr<Random> random = nullptr)
-    {
-        const auto path = *profilePath("kovani.ini");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << ini;
-        auto owned = std::make_unique<HeadlessDevice>();
-        device = owned.get();
-        system = std::make_unique<WindowSystem>(std::move(owned));
-        const std::filesystem::path help =
-            std::filesystem::path(std::getenv("KOVANI_SOURCE_DIR")) / "resources/help/kovani.hlp";
-        shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock, help, std::move(random));
-        ASSERT_TRUE(shell->start("", SW_SHOWNORMAL));
-        main = shell->mainWindow();
-        run();
-    }
-
-    bool run() { return shell->handlePendingMessages(); }
-
-    bool grayed(int id) const { return isMenuItemGrayed(getMenu(main), id); }
-
-    // True when the board shows face `face` at (x, y) of the client area.
-    bool showsFace(int x, int y, int face) const
-    {
-        const Bitmap* image = shell->images().face(face);
-        const Rect client = main->clientArea();
-        const Rect place = Rect::ofSize(client.left + x, client.top + y, kCardSize, kCardSize);
-        return image != nullptr && testsupport::differingPixels(testsupport::cut(main->surface(), place), *image) == 0;
-    }
-
-    // Presses and releases Space over the board: one deal from the stock.
-    void space()
-    {
-        device->key(main, VK_SPACE);
-        run();
-    }
-
-    FixedClock clock;
-    HeadlessDevice* device = nullptr;
-    std::unique_ptr<WindowSystem> system;
-    std::unique_ptr<Shell> shell;
-    Window* main = nullptr;
-};
+using ShellTest = test::ShellFixture;
 
 TEST_F(ShellTest, StartUpWithoutAutoDealShowsAnEmptyBoardAndGraysFourItems)
 {

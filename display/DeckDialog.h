@@ -1,0 +1,69 @@
+#pragma once
+
+// The Deck dialog ("DECK"): the eight card backs as samples in two rows of
+// four, the chosen one framed in blue. A press on a sample frames it, a
+// double-click or Ok takes it: every face-down card gets the new back and the
+// choice is kept. The samples are no controls; the procedure draws them and
+// finds which one a press hit.
+
+#include "display/CardImages.h"
+#include "engine/GameState.h"
+#include "engine/Settings.h"
+#include "platform/ui/Messages.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+class Window;
+}
+
+namespace kovani {
+
+class DeckDialog {
+public:
+    static constexpr int kOkId = 101;
+    static constexpr int kCancelId = 102;
+    static constexpr int kSampleCount = 8;
+
+    // Keeps the chosen deck number for the next start (the shell writes it
+    // to the settings file).
+    using KeepDeck = std::function<void(int deck)>;
+
+    DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck);
+
+    // The dialog procedure of "DECK"; the dialog ends with 1 after Ok and 0
+    // after Cancel, Esc or Close.
+    platform::LResult deckDialogProc(platform::Window* dialog, unsigned message, platform::WParam wParam,
+                                     platform::LParam lParam);
+
+    // Takes the frame off sample oldIndex and puts it round sample newIndex
+    // (off and on again when they are equal); returns newIndex.
+    int drawDeckFrame(platform::Window* dialog, int newIndex, int oldIndex);
+
+    // The sample under client point (x, y), edges included; -1 for none.
+    [[nodiscard]] int hitDeckSample(int x, int y) const;
+
+    [[nodiscard]] std::int16_t deckSelection() const { return deckSelection_; }
+    [[nodiscard]] std::int16_t deckSampleHit() const { return deckSampleHit_; }
+    [[nodiscard]] const std::array<Point16, kSampleCount>& deckSamplePos() const { return deckSamplePos_; }
+
+private:
+    void onPaint(platform::Window* dialog);
+    void onButtonDown(platform::Window* dialog, platform::LParam lParam);
+    void accept(platform::Window* dialog);
+
+    GameState& state_;
+    Settings& settings_;
+    CardImages& images_;
+    KeepDeck keepDeck_;
+
+    std::int16_t deckSelection_ = 0;
+    // No press has been seen before the first run, so a stray double-click
+    // then takes nothing.
+    std::int16_t deckSampleHit_ = -1;
+    std::array<Point16, kSampleCount> deckSamplePos_{};
+};
+
+}  // namespace kovani

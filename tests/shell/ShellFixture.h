@@ -1,0 +1,103 @@
+#pragma once
+
+// The game over the headless device, for the tests of the shell: started
+// with a given kovani.ini, its messages handled on request, and a look at
+// what the board shows.
+
+#include "shell/Shell.h"
+
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/menus/MenuFunctions.h"
+#include "platform/profile/ProfileFile.h"
+#include "platform/ui/WindowSystem.h"
+#include "resources/Resources.h"
+#include "tests/support/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace kovani::test {
+
+class FixedClock : public Clock {
+public:
+    [[nodiscard]] std::int64_t secondsNow() const override { return 777'777; }
+};
+
+class ShellFixture : public ::testing::Test {
+protected:
+    // Starts the game with kovani.ini holding `ini`, drawing from `random`
+    // when one is given. A test may start the game again: the game before
+    // goes first, as its shell uses its window system to the end.
+    void startWith(const std::string& ini, std::unique_ptr<Random> random = nullptr)
+    {
+        shell.reset();
+        system.reset();
+        const auto path = *platform::profilePath("kovani.ini");
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << ini;
+        auto owned = std::make_unique<platform::HeadlessDevice>();
+        device = owned.get();
+        system = std::make_unique<platform::WindowSystem>(std::move(owned));
+        const std::filesystem::path help =
+            std::filesystem::path(std::getenv("KOVANI_SOURCE_DIR")) / "resources/help/kovani.hlp";
+        shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock, help, std::move(random));
+        ASSERT_TRUE(shell->start("", platform::SW_SHOWNORMAL));
+        main = shell->mainWindow();
+        run();
+    }
+
+    bool run() { return shell->handlePendingMessages(); }
+
+    bool grayed(int id) const { return platform::isMenuItemGrayed(platform::getMenu(main), id); }
+
+    // True when the board shows face `face` at (x, y) of the client area.
+    bool showsFace(int x, int y, int face) const
+    {
+        const platform::Bitmap* image = shell->images().face(face);
+        return image != nullptr && showsImage(x, y, *image, kCardSize);
+    }
+
+    // True when the board shows the top `rows` rows of bitmap `bitmapId` (a
+    // back, a marker) at (x, y) of the client area.
+    bool showsBitmap(int x, int y, int bitmapId, int rows = kCardSize) const
+    {
+        const platform::Bitmap* image = shell->images().bitmap(bitmapId);
+        return image != nullptr && showsImage(x, y, *image, rows);
+    }
+
+    // Presses and releases Space over the board: one deal from the stock.
+    void space()
+    {
+        device->key(main, platform::VK_SPACE);
+        run();
+    }
+
+    // The middle of a dialog's control, in the dialog's surface.
+    static platform::Point centreOf(const platform::Window* control)
+    {
+        const platform::Rect r = control->rect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    FixedClock clock;
+    platform::HeadlessDevice* device = nullptr;
+    std::unique_ptr<platform::WindowSystem> system;
+    std::unique_ptr<Shell> shell;
+    platform::Window* main = nullptr;
+
+private:
+    bool showsImage(int x, int y, const platform::Bitmap& image, int rows) const
+    {
+        const platform::Rect client = main->clientArea();
+        const platform::Rect place = platform::Rect::ofSize(client.left + x, client.top + y, kCardSize, rows);
+        const platform::Bitmap top = testsupport::cut(image, platform::Rect::ofSize(0, 0, kCardSize, rows));
+        return testsupport::differingPixels(testsupport::cut(main->surface(), place), top) == 0;
+    }
+};
+
+}  // namespace kovani::test
