@@ -62,11 +62,7 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
             return 0;
         }
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            endDialog(dialog, 0);
-            return 1;
-        }
-        return 0;
+        return endDialogOnClose(dialog, wParam);
     default:
         return 0;
     }

@@ -146,11 +146,7 @@ LResult FileDialog::handle(Window* dialog, unsigned message, WParam wParam)
         command(dialog, loWord(static_cast<LParam>(wParam)), hiWord(static_cast<LParam>(wParam)));
         return 1;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            endDialog(dialog, 0);
-            return 1;
-        }
-        return 0;
+        return endDialogOnClose(dialog, wParam);
     default:
         return 0;
     }

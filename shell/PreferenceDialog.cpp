@@ -75,11 +75,7 @@ LResult PreferenceDialog::preferenceDialogProc(Window* dialog, unsigned message,
         }
     }
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            endDialog(dialog, kCancelled);
-            return 1;
-        }
-        return 0;
+        return endDialogOnClose(dialog, wParam);
     default:
         return 0;
     }

@@ -276,6 +276,15 @@ int dialogBox(const DialogTemplate& dialog, Window* owner, DialogProc proc)
     return outcome->ended ? outcome->result : 0;
 }
 
+LResult endDialogOnClose(Window* dialog, WParam wParam)
+{
+    if ((wParam & 0xFFF0) != SC_CLOSE) {
+        return 0;
+    }
+    endDialog(dialog, 0);
+    return 1;
+}
+
 bool endDialog(Window* dialog, int result)
 {
     if (!WindowSystem::exists() || !ui().isWindow(dialog)) {

@@ -38,6 +38,12 @@ bool registerDialogClass(WindowSystem& system);
 // when the loop returns. False when `dialog` is no running dialog.
 bool endDialog(Window* dialog, int result);
 
+// WM_SYSCOMMAND as the game's dialogs take it: the system menu's Close (or
+// Alt+F4) ends the dialog with 0 and answers 1; any other system command is
+// left to the default handling (0). The default handling alone ends no
+// dialog.
+LResult endDialogOnClose(Window* dialog, WParam wParam);
+
 // The dialog keys: Tab and Shift+Tab over tab stops, arrows within a group,
 // Enter for the default push button (IDOK without one), Esc for IDCANCEL,
 // Alt+F4 for SC_CLOSE, and a button's mnemonic letter. True when the message

@@ -2,18 +2,15 @@
 // with its folder and file lists, Save and Restore with their messages, the
 // restore at start-up, and the caption across a pause.
 
-#include "shell/Shell.h"
+#include "tests/shell/ShellFixture.h"
 
 #include "platform/controls/ControlMessages.h"
 #include "platform/dialogs/DialogItems.h"
 #include "platform/gdi/Font.h"
-#include "platform/headless/HeadlessDevice.h"
-#include "platform/menus/MenuFunctions.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
 #include "records/SavedGameLayout.h"
-#include "resources/Resources.h"
 #include "tests/support/SavedGames.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -39,12 +36,7 @@ constexpr int kFiles = 104;
 constexpr int kFolders = 105;
 constexpr int kFolderPath = 106;
 
-class StillClock : public Clock {
-public:
-    [[nodiscard]] std::int64_t secondsNow() const override { return 777'777; }
-};
-
-class GameFileTest : public ::testing::Test {
+class GameFileTest : public test::ShellFixture {
 protected:
     void SetUp() override
     {
@@ -57,29 +49,12 @@ protected:
 
     [[nodiscard]] const fs::path& games() const { return folder_.path(); }
 
-    // Starts the game with kovani.ini holding `ini` and `commandLine` as the
-    // saved game to restore; `beforeStart` scripts what happens during it.
     void start(const std::string& commandLine = "", const std::string& ini = "",
                const std::function<void()>& beforeStart = {})
     {
-        const auto path = *profilePath("kovani.ini");
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << ini;
-        auto owned = std::make_unique<HeadlessDevice>();
-        device = owned.get();
-        system = std::make_unique<WindowSystem>(std::move(owned));
-        shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock,
-                                        fs::path(std::getenv("KOVANI_SOURCE_DIR")) / "resources/help/kovani.hlp");
-        if (beforeStart) {
-            beforeStart();
-        }
-        ASSERT_TRUE(shell->start(commandLine, SW_SHOWNORMAL));
-        main = shell->mainWindow();
-        run();
+        startGame(ini, commandLine, nullptr, beforeStart);
     }
 
-    bool run() { return shell->handlePendingMessages(); }
-    bool grayed(int id) const { return isMenuItemGrayed(getMenu(main), id); }
     Window* active() const { return system->activeWindow(); }
 
     // Opens the dialog of `command`, then runs `inside` in it.
@@ -131,11 +106,6 @@ protected:
 
     test::TemporaryFolder folder_{"kovani-games"};
     fs::path home_;
-    StillClock clock;
-    HeadlessDevice* device = nullptr;
-    std::unique_ptr<WindowSystem> system;
-    std::unique_ptr<Shell> shell;
-    Window* main = nullptr;
 };
 
 TEST_F(GameFileTest, AGameOnTheCommandLineIsRestoredAtStartUp)

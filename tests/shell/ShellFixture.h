@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,15 @@ protected:
     // goes first, as its shell uses its window system to the end.
     void startWith(const std::string& ini, std::unique_ptr<Random> random = nullptr)
     {
+        startGame(ini, "", std::move(random));
+    }
+
+    // The same with `commandLine` as the saved game to restore at start-up;
+    // `beforeStart` scripts what happens while the game starts (a message
+    // box to answer).
+    void startGame(const std::string& ini, const std::string& commandLine, std::unique_ptr<Random> random = nullptr,
+                   const std::function<void()>& beforeStart = {})
+    {
         shell.reset();
         system.reset();
         const auto path = *platform::profilePath("kovani.ini");
@@ -46,7 +56,10 @@ protected:
         const std::filesystem::path help =
             std::filesystem::path(std::getenv("KOVANI_SOURCE_DIR")) / "resources/help/kovani.hlp";
         shell = std::make_unique<Shell>(*system, resources::kovaniResources(), clock, help, std::move(random));
-        ASSERT_TRUE(shell->start("", platform::SW_SHOWNORMAL));
+        if (beforeStart) {
+            beforeStart();
+        }
+        ASSERT_TRUE(shell->start(commandLine, platform::SW_SHOWNORMAL));
         main = shell->mainWindow();
         run();
     }
