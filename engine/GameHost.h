@@ -58,6 +58,15 @@ public:
     virtual void setMenuItemEnabled(int commandId, bool enabled) = 0;
 
     virtual MessageAnswer showMessage(Message message, MessageIcon icon, MessageButtons buttons, bool beep) = 0;
+
+    // The sprite of lifted cards, for the glides the rules ask for: made
+    // `height` pixels tall from the run at sourceColumn, sourceSlot and
+    // runLength; glided from a pointer position to dragCard's recorded
+    // place; released. And the mouse capture given back.
+    virtual void createSprite(int height) = 0;
+    virtual void glideSprite(int fromX, int fromY) = 0;
+    virtual void releaseSprite() = 0;
+    virtual void releaseCapture() = 0;
 };
 
 }  // namespace kovani

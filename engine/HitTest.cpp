@@ -39,4 +39,23 @@ int hitTestPress(GameState& state, int x, int y)
     return 0;
 }
 
+int hitTestDrop(GameState& state, int x, int y)
+{
+    if (y >= kTableauTop) {
+        const int column = columnAt(state, x);
+        if (column >= 0) {
+            state.dropColumn = static_cast<std::uint16_t>(column);
+            return hitColumn;
+        }
+    }
+    if (state.stockY <= y && y < state.stockY + kCardSize) {
+        const int place = columnAt(state, x);
+        if (place >= 0 && place < kFoundationCount) {
+            state.dropFoundation = static_cast<std::uint16_t>(place);
+            return hitFoundationRow;
+        }
+    }
+    return 0;
+}
+
 }  // namespace kovani

@@ -14,4 +14,9 @@ inline constexpr int hitColumn = 803;
 // hitFoundationRow (setting sourceColumn to the place 0..9), or 0.
 int hitTestPress(GameState& state, int x, int y);
 
+// The place of a release: hitColumn (setting dropColumn), hitFoundationRow
+// over one of the eight foundations (setting dropFoundation), or 0. The
+// stock and the empty place beside it take nothing.
+int hitTestDrop(GameState& state, int x, int y);
+
 }  // namespace kovani

@@ -153,6 +153,7 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
         onButtonUp();
         return 0;
     case WM_KEYDOWN:
+        handleKey(wParam);
         return 0;
     case WM_KEYUP:
         onKeyUp(wParam);
@@ -267,6 +268,7 @@ void Shell::onTimer()
 
 void Shell::onMenuSelect(WParam wParam, LParam lParam)
 {
+    endLift();  // a menu never opens over lifted cards
     state_.animationHold = 1;
     if (settings_.StatusBar != 0) {
         statusLine_.showMenuHint(statusWindow_, static_cast<int>(wParam), resources::kovaniStrings());

@@ -5,6 +5,7 @@
 // window system of the screen or of the tests.
 
 #include "display/CardImages.h"
+#include "display/DragSprite.h"
 #include "display/DeckDialog.h"
 #include "display/PauseScreen.h"
 #include "display/StatusLine.h"
@@ -78,6 +79,10 @@ public:
     void drawBitmapNow(int bitmapId, int x, int y) override;
     void setMenuItemEnabled(int commandId, bool enabled) override;
     MessageAnswer showMessage(Message message, MessageIcon icon, MessageButtons buttons, bool beep) override;
+    void createSprite(int height) override;
+    void glideSprite(int fromX, int fromY) override;
+    void releaseSprite() override;
+    void releaseCapture() override;
 
 private:
     platform::LResult mainWindowProc(platform::Window* window, unsigned message, platform::WParam wParam,
@@ -94,6 +99,13 @@ private:
     void onButtonDown();
     void onButtonUp();
     void onKeyUp(platform::WParam key);
+    void handleKey(platform::WParam key);
+    // A card or run is lifted: by a press that is not yet released, or by
+    // the keyboard's Enter.
+    [[nodiscard]] bool cardLifted() const;
+    // Puts a lifted card back where it lies (it glides home) and gives back
+    // the capture, before a command changes the board.
+    void endLift();
 
     void deal();
     // Reads the game at gameFilePath; on success the caption names it and
@@ -125,6 +137,7 @@ private:
     PauseScreen pauseScreen_;
     GameState state_;
     Settings settings_;
+    DragSprite sprite_{state_, settings_, images_};
     std::unique_ptr<Random> random_;
     platform::AcceleratorTable accelerators_;
     platform::Window* mainWindow_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "display/Board.h"
 #include "engine/HitTest.h"
+#include "engine/Moves.h"
 #include "engine/NewGame.h"
 #include "engine/Stock.h"
 #include "platform/dialogs/Dialog.h"
@@ -22,51 +23,6 @@ namespace kovani {
 
 using namespace platform;
 
-// --- Mouse and keyboard ---------------------------------------------------------
-
-void Shell::onMouseMove(WParam wParam, LParam lParam)
-{
-    if (state_.paused != 0) {
-        return;
-    }
-    state_.lastPointer = state_.pointer;
-    state_.pointer = {static_cast<std::int16_t>(xOf(lParam)), static_cast<std::int16_t>(yOf(lParam))};
-    if (wParam == MK_LBUTTON || wParam == (MK_LBUTTON | MK_RBUTTON)) {
-        state_.carrying = 1;
-    }
-}
-
-void Shell::onButtonDown()
-{
-    if (state_.paused != 0 || state_.carrying != 0) {
-        return;
-    }
-    system_.setCapture(mainWindow_);
-    state_.spriteShown = 0;
-    state_.animationHold = 1;
-    state_.dragCard = 0;
-    if (hitTestPress(state_, state_.pointer.x, state_.pointer.y) == hitStock) {
-        dealFromStock(state_, settings_, *this);
-    }
-}
-
-void Shell::onButtonUp()
-{
-    if (state_.paused != 0) {
-        return;
-    }
-    state_.carrying = 0;
-    system_.releaseCapture();
-    state_.animationHold = 0;
-}
-
-void Shell::onKeyUp(WParam key)
-{
-    if (state_.paused == 0 && key == VK_SPACE) {
-        dealFromStock(state_, settings_, *this);
-    }
-}
-
 // --- Commands ---------------------------------------------------------------
 
 void Shell::onCommand(WParam wParam, LParam lParam)
@@ -74,6 +30,10 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     if (lParam != 0) {
         return;
     }
+    // Decision: a command never finds a card lifted (by a drag not yet
+    // released or by the keyboard's Enter); the card goes home first, so
+    // that a deal, an undo or a new game never lands on lifted cards.
+    endLift();
     switch (static_cast<int>(wParam)) {
     case command::Deal:
         deal();
@@ -83,6 +43,11 @@ void Shell::onCommand(WParam wParam, LParam lParam)
         break;
     case command::Pause:
         togglePause(true);
+        break;
+    case command::Undo:
+        if (state_.paused == 0 && state_.undoAvailable != 0) {
+            undoMove(state_, *this);
+        }
         break;
     case command::Restore:
         restoreCommand();

@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kovani::test {
@@ -44,7 +45,15 @@ public:
         messages.push_back({message, icon, beep});
         return answer;
     }
+    void createSprite(int height) override { sprite.push_back("create " + std::to_string(height)); }
+    void glideSprite(int fromX, int fromY) override
+    {
+        sprite.push_back("glide " + std::to_string(fromX) + "," + std::to_string(fromY));
+    }
+    void releaseSprite() override { sprite.push_back("release"); }
+    void releaseCapture() override { sprite.push_back("release capture"); }
 
+    std::vector<std::string> sprite;
     std::vector<DrawnImage> drawn;
     std::map<int, bool> menu;
     std::vector<ShownMessage> messages;

@@ -39,6 +39,10 @@ inline kovani::GameState dealtGame(int stockDeals = 0, std::int64_t seconds = 77
         {
             return kovani::MessageAnswer::Ok;
         }
+        void createSprite(int) override {}
+        void glideSprite(int, int) override {}
+        void releaseSprite() override {}
+        void releaseCapture() override {}
     } host;
     kovani::Settings settings;
     settings.Deck = deck;

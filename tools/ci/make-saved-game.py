@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes a saved game (version 1.10) right after an opening deal.
 
-Usage: make-saved-game.py FILE [SEED]
+Usage: make-saved-game.py FILE [SEED [TOPS]]
 
-The shuffle is Python's, from SEED (default 1): each face 1..52 twice. The
-deal is the game's: two face-down cards (back 101) and one face-up card on
-each of the ten columns, the rest in the stock. Timed, running, no moves.
+The shuffle is Python's, from SEED (default 1): each face 1..52 twice. TOPS,
+ten faces separated by commas, chooses the face-up cards of columns 0 to 9
+(the shuffle fills in the rest). The deal is the game's: two face-down
+cards (back 101) and one face-up card on each of the ten columns, the rest
+in the stock. Timed, running, no moves.
 """
 
 import random
@@ -13,9 +15,13 @@ import struct
 import sys
 
 
-def saved_game(seed):
+def saved_game(seed, tops=None):
     faces = [face for face in range(1, 53) for _ in range(2)]
+    for face in tops or []:
+        faces.remove(face)
     random.Random(seed).shuffle(faces)
+    if tops:
+        faces[20:20] = tops  # card indices 21 to 30 lie face up
     deck_order = [0] + faces  # by card index 1..104
 
     cards = [(0, 0, 0, 0, 0)] * 105  # face, x, y, strip, covered
@@ -47,10 +53,14 @@ def saved_game(seed):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    data = saved_game(int(sys.argv[2]) if len(sys.argv) == 3 else 1)
+    tops = [int(face) for face in sys.argv[3].split(",")] if len(sys.argv) == 4 else None
+    if tops is not None and len(tops) != 10:
+        print("TOPS names ten faces", file=sys.stderr)
+        return 2
+    data = saved_game(int(sys.argv[2]) if len(sys.argv) >= 3 else 1, tops)
     assert len(data) == 1070
     with open(sys.argv[1], "wb") as f:
         f.write(data)

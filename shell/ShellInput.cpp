@@ -1,0 +1,240 @@
+// The main window's mouse and keyboard: presses, drags and releases on the
+// board, and the keyboard cursor that steers the mouse cursor and stands in
+// for the button.
+
+#include "shell/Shell.h"
+
+#include "engine/HitTest.h"
+#include "engine/Moves.h"
+#include "engine/Stock.h"
+#include "platform/ui/WindowSystem.h"
+#include "shell/MessageServices.h"
+
+namespace kovani {
+
+using namespace platform;
+
+bool Shell::cardLifted() const { return state_.dragCard != 0 && sprite_.created(); }
+
+void Shell::onMouseMove(WParam wParam, LParam lParam)
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    state_.lastPointer = state_.pointer;
+    state_.pointer = {static_cast<std::int16_t>(xOf(lParam)), static_cast<std::int16_t>(yOf(lParam))};
+    // Only a press in this window carries a card: a button held down
+    // elsewhere and brought over the window takes no capture here and moves
+    // nothing (dragCard outlives its release for the double-click).
+    if ((wParam == MK_LBUTTON || wParam == (MK_LBUTTON | MK_RBUTTON)) && system_.capture() == mainWindow_) {
+        state_.carrying = 1;
+    }
+    if (state_.carrying != 0 && cardLifted()) {
+        sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, state_.lastPointer.x,
+                               state_.lastPointer.y);
+    }
+}
+
+void Shell::onButtonDown()
+{
+    if (state_.paused != 0 || state_.carrying != 0) {
+        return;
+    }
+    system_.setCapture(mainWindow_);
+    state_.spriteShown = 0;
+    state_.animationHold = 1;
+    switch (hitTestPress(state_, state_.pointer.x, state_.pointer.y)) {
+    case hitStock:
+        state_.dragCard = 0;
+        dealFromStock(state_, settings_, *this);
+        break;
+    case hitColumn:
+        pressColumn(state_, *this);
+        if (state_.dragCard != 0) {
+            // Nothing shows yet: the sprite is drawn at the first move.
+            sprite_.createDragBitmaps(mainWindow_, state_.dragHeight);
+            sprite_.composeDragImage(mainWindow_);
+        }
+        break;
+    default:
+        state_.dragCard = 0;  // cards on the foundations cannot be taken back
+        break;
+    }
+}
+
+void Shell::onButtonUp()
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    if (cardLifted()) {
+        const int x = state_.pointer.x;
+        const int y = state_.pointer.y;
+        if (hitTestDrop(state_, x, y) == hitColumn) {
+            const std::uint16_t target = cardAtPointer(state_, state_.dropColumn);
+            if (moveToColumn(state_, target) == 0) {
+                state_.dropColumn = state_.sourceColumn;
+            }
+            kovani::setMenuItemEnabled(mainWindow_, command::Undo, state_.undoAvailable);
+            sprite_.glideDragSprite(mainWindow_, x, y);
+            sprite_.redrawColumnTail(mainWindow_, state_.dropColumn, state_.sourceSlot);
+        } else {
+            // Outside the columns (the foundations take cards by their own
+            // rules): the run glides back.
+            sprite_.glideDragSprite(mainWindow_, x, y);
+            sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
+        }
+        sprite_.releaseDragBitmaps();
+    }
+    state_.carrying = 0;
+    system_.releaseCapture();
+    state_.animationHold = 0;
+}
+
+void Shell::endLift()
+{
+    if (cardLifted()) {
+        sprite_.glideDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y);
+        sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
+        sprite_.releaseDragBitmaps();
+        state_.dragCard = 0;
+    }
+    if (state_.carrying != 0 || state_.keyCarry != 0 || system_.capture() == mainWindow_) {
+        state_.carrying = 0;
+        state_.keyCarry = 0;
+        system_.releaseCapture();
+        state_.animationHold = 0;
+    }
+}
+
+void Shell::onKeyUp(WParam key)
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    if (key == VK_SPACE) {
+        // Deviation: the classic game dealt on Space also while a card was
+        // lifted, onto the lifted card; Space waits for the card to be put
+        // down here, because a deal then would break the column it lies in.
+        if (!cardLifted()) {
+            dealFromStock(state_, settings_, *this);
+        }
+    } else if (key == VK_RETURN && state_.dragCard == 0) {
+        // Ends the capture of an Enter whose synthesized press lifted nothing.
+        state_.carrying = 0;
+        system_.releaseCapture();
+        state_.animationHold = 0;
+    }
+}
+
+void Shell::handleKey(WParam key)
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    if (state_.dragCard != 0 && state_.carrying == 0) {
+        state_.keyCarry = 0;  // the carry ended, for instance by a mouse release
+    }
+    bool enter = false;
+    switch (key) {
+    case VK_TAB:
+        state_.cursorInColumns = static_cast<std::uint16_t>(1 - state_.cursorInColumns);
+        break;
+    case VK_RETURN:
+        state_.keyCarry = static_cast<std::uint16_t>(1 - state_.keyCarry);
+        enter = true;
+        break;
+    case VK_LEFT:
+        if (state_.cursorColumn == 0) {
+            state_.cursorInColumns = static_cast<std::uint16_t>(1 - state_.cursorInColumns);
+            state_.cursorColumn = state_.cursorInColumns != 0 ? 9 : 7;
+        } else {
+            --state_.cursorColumn;
+        }
+        state_.cursorSlot = state_.columns[state_.cursorColumn].count;
+        break;
+    case VK_RIGHT: {
+        const bool wraps = state_.cursorInColumns == 0 ? state_.cursorColumn >= 7 : state_.cursorColumn + 1 > 9;
+        if (wraps) {
+            state_.cursorInColumns = static_cast<std::uint16_t>(1 - state_.cursorInColumns);
+            state_.cursorColumn = 0;
+        } else {
+            ++state_.cursorColumn;
+        }
+        state_.cursorSlot = state_.columns[state_.cursorColumn].count;
+        break;
+    }
+    case VK_UP: {
+        const int slot = state_.cursorSlot - 1;
+        const Column& column = state_.columns[state_.cursorColumn];
+        if (slot >= 1 && slot <= column.count && !isFaceDown(state_.cards[column.slots[slot]].face)) {
+            state_.cursorSlot = static_cast<std::uint16_t>(slot);
+        }
+        break;
+    }
+    case VK_DOWN: {
+        const int slot = state_.cursorSlot + 1;
+        const Column& column = state_.columns[state_.cursorColumn];
+        if (slot <= column.count && !isFaceDown(state_.cards[column.slots[slot]].face)) {
+            state_.cursorSlot = static_cast<std::uint16_t>(slot);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+
+    // Where the cursor points: the middle of the card's top edge.
+    const int x = state_.columnX[state_.cursorColumn] + kCardSize / 2;
+    int y = kTopRowY;
+    if (state_.cursorInColumns != 0) {
+        const Column& column = state_.columns[state_.cursorColumn];
+        if (column.count == 0) {
+            y = kTableauTop;
+        } else {
+            // A slot that names no card of the column (cards have left it
+            // since) aims at the top card.
+            if (state_.cursorSlot < 1 || state_.cursorSlot > column.count) {
+                state_.cursorSlot = column.count;
+            }
+            y = state_.cards[column.slots[state_.cursorSlot]].y;
+        }
+    }
+    const Point screen = system_.clientToScreen(mainWindow_, {x, y});
+    system_.setCursorPos(screen);
+
+    if (enter) {
+        if (state_.keyCarry != 0) {
+            system_.sendMessage(mainWindow_, WM_MOUSEMOVE, 0, makeLParam(x, y));
+            system_.sendMessage(mainWindow_, WM_LBUTTONDOWN, 0, makeLParam(x, y));
+            if (cardLifted()) {
+                state_.carrying = 1;
+            } else {
+                state_.keyCarry = 0;  // the press dealt, turned a card up or hit nothing
+            }
+        } else {
+            system_.postMessage(mainWindow_, WM_LBUTTONUP, 0, makeLParam(state_.pointer.x, state_.pointer.y));
+            state_.carrying = 0;
+        }
+    }
+    if (state_.keyCarry != 0) {
+        system_.sendMessage(mainWindow_, WM_MOUSEMOVE, MK_LBUTTON, makeLParam(x + 5, y + 5));
+        system_.setCursorPos(screen + Point{5, 5});
+    }
+}
+
+// --- The sprite the rules ask for ----------------------------------------------
+
+void Shell::createSprite(int height)
+{
+    sprite_.createDragBitmaps(mainWindow_, height);
+    sprite_.composeDragImage(mainWindow_);
+}
+
+void Shell::glideSprite(int fromX, int fromY) { sprite_.glideDragSprite(mainWindow_, fromX, fromY); }
+
+void Shell::releaseSprite() { sprite_.releaseDragBitmaps(); }
+
+void Shell::releaseCapture() { system_.releaseCapture(); }
+
+}  // namespace kovani
