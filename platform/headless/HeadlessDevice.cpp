@@ -160,6 +160,7 @@ void HeadlessDevice::windowShown(Window& window, bool shown) { shown_[&window] =
 void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect dirty)
 {
     ++presents_;
+    presented_.push_back({&window, intersect(dirty, frame.bounds())});
     Bitmap& copy = frames_[&window];
     if (copy.size() != frame.size()) {
         copy = Bitmap(frame.width(), frame.height());

@@ -70,6 +70,14 @@ public:
     [[nodiscard]] Point pointer() const { return pointer_; }
     [[nodiscard]] Window* pointerWindow() const { return pointerWindow_; }
     [[nodiscard]] int presents() const { return presents_; }
+    // Every part of a window put on the screen, in order: one entry for
+    // each present, in the window's frame (menu bar included).
+    struct Presented {
+        const Window* window;
+        Rect area;
+    };
+    [[nodiscard]] const std::vector<Presented>& presented() const { return presented_; }
+    void forgetPresented() { presented_.clear(); }
     // The last frame presented by a window (menu bar and children included).
     [[nodiscard]] const Bitmap* frame(const Window* window) const;
     [[nodiscard]] bool shown(const Window* window) const;
@@ -102,6 +110,7 @@ private:
     std::vector<RecordedMessageBox> messageBoxes_;
     int beeps_ = 0;
     int presents_ = 0;
+    std::vector<Presented> presented_;
     Point pointer_{};
     Window* pointerWindow_ = nullptr;
     CursorShape cursor_ = CursorShape::Arrow;

@@ -72,6 +72,62 @@ inline void sendHome(kovani::GameState& state, int column, int f, int count)
     }
 }
 
+// A position laid out by a test: the faces of each column from the bottom
+// card up, a negative number standing for that face lying face down, and
+// nothing else on the board. Cards are numbered in the order given, lie
+// where the game puts them (15 pixels below a face-up card, 5 below a
+// face-down one, from y 75) with the game's bands and marks, and the
+// shuffle shows each face-down card's face when it is turned up. The stock
+// holds the rest of the deck; with 30, 40, ... or 100 cards on the board
+// the position is one the game can save and restore.
+inline kovani::GameState boardOf(const std::vector<std::vector<int>>& columns, std::uint16_t backId = 101)
+{
+    using namespace kovani;
+    GameState state;
+    initColumnX(state);
+    int card = 0;
+    std::vector<int> used(kFaceCount + 1, 0);
+    for (std::size_t i = 0; i < columns.size() && i < static_cast<std::size_t>(kColumnCount); ++i) {
+        Column& column = state.columns[i];
+        int y = kTableauTop;
+        for (std::size_t j = 0; j < columns[i].size(); ++j) {
+            const int face = columns[i][j] < 0 ? -columns[i][j] : columns[i][j];
+            const bool down = columns[i][j] < 0;
+            const bool top = j + 1 == columns[i].size();
+            ++card;
+            ++used[face];
+            state.deckOrder[card] = static_cast<std::uint16_t>(face);
+            CardRecord& record = state.cards[card];
+            record.face = down ? backId : static_cast<std::uint16_t>(face);
+            record.x = state.columnX[i];
+            record.y = static_cast<std::int16_t>(y);
+            record.strip = static_cast<std::uint16_t>(top ? kCardSize : down ? kFaceDownStep : kFaceUpStep);
+            record.covered = top ? 0 : 1;
+            column.slots[++column.count] = static_cast<std::uint16_t>(card);
+            state.topY[i] = static_cast<std::int16_t>(y);
+            y += down ? kFaceDownStep : kFaceUpStep;
+        }
+        if (column.count == 0) {
+            state.topY[i] = kEmptyTopY;
+        }
+    }
+    for (int k = card + 1, face = 1; k <= kCardCount; ++k) {
+        while (face < kFaceCount && used[face] >= 2) {
+            ++face;
+        }
+        ++used[face];
+        state.deckOrder[k] = static_cast<std::uint16_t>(face);
+    }
+    for (int f = 0; f < kFoundationCount; ++f) {
+        state.foundations[f].cards[0] = kEmptyPileMarker;
+    }
+    state.dealtCount = static_cast<std::uint16_t>(card);
+    state.stockX = kStockX;
+    state.stockY = kStockY;
+    state.gameRunning = 1;
+    return state;
+}
+
 inline Bytes readBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
