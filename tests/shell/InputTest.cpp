@@ -1,0 +1,387 @@
+// Moving cards as the player does: presses, drags and releases injected as
+// mouse input, the keyboard cursor with Tab, Enter and the arrows, and
+// what the screen shows on the way, through the game's real message flow.
+
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/GameState.h"
+#include "platform/ui/Controls.h"
+#include "tests/support/SavedGames.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+// Ten columns of three cards: two face down and one face up, the faces
+// chosen for the moves the tests make.
+//   0: red 5     1: red 6     2: green 8   3: red 9     4: blue 7
+//   5: purple 6  6: red king  7: red ace   8: green 9, red 8, red 7 (a run)
+//   9: blue 9, red 8 (no run) over one face-down card
+const std::vector<std::vector<int>> kBoard = {
+    {-30, -31, 5}, {-32, -33, 6}, {-34, -35, 34}, {-36, -37, 9}, {-38, -39, 20},
+    {-40, -41, 45}, {-42, -43, 13}, {-44, -2, 1}, {35, 8, 7}, {-3, 22, 8},
+};
+
+class InputTest : public test::ShellFixture {
+protected:
+    void startAt(const std::vector<std::vector<int>>& columns, const std::string& ini = "")
+    {
+        const GameState position = testsupport::boardOf(columns);
+        ASSERT_EQ(position.dealtCount % 10, 0) << "a position the game can restore";
+        const auto path = folder_.path() / "position.kvn";
+        testsupport::writeSavedGame(path, position);
+        startGame(ini, path.string());
+        ASSERT_EQ(main->text(), "Kovani - position");
+    }
+
+    // A client point of the board as a point of the window's frame, where
+    // the device takes its mouse input.
+    [[nodiscard]] Point frame(int x, int y) const { return Point{x, y} + main->clientArea().topLeft(); }
+    [[nodiscard]] Rect frameRect(Rect client) const { return client.translated(main->clientArea().topLeft()); }
+
+    [[nodiscard]] const CardRecord& top(int column) const { return shell->state().topCard(column); }
+    [[nodiscard]] int count(int column) const { return shell->state().columns[column].count; }
+
+    // Presses at (x, y), moves in `steps` equal steps to (toX, toY) and
+    // releases there.
+    void drag(int x, int y, int toX, int toY, int steps = 4, unsigned modifiers = 0)
+    {
+        device->move(main, frame(x, y)).press(main, frame(x, y));
+        for (int i = 1; i <= steps; ++i) {
+            device->move(main, frame(x + (toX - x) * i / steps, y + (toY - y) * i / steps), modifiers);
+        }
+        device->release(main, frame(toX, toY));
+        run();
+    }
+
+    void key(unsigned vk)
+    {
+        device->key(main, vk);
+        run();
+    }
+
+    // Where the mouse cursor was put, in client coordinates.
+    [[nodiscard]] Point cursor() const { return device->pointer() - main->clientArea().topLeft(); }
+
+    test::TemporaryFolder folder_{"kovani-input"};
+};
+
+TEST_F(InputTest, ADragMovesACardOntoAnotherAndEachStepIsOneWriteOfItsArea)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    const int x1 = columnXOf(1);
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95));
+    run();
+    device->forgetPresented();
+    device->move(main, frame(x0 + 30, 300));
+    run();
+    // One present, of the union of the card's old and new places.
+    ASSERT_EQ(device->presented().size(), 1u);
+    EXPECT_EQ(device->presented()[0].area, frameRect(Rect{x0, 85, x0 + 20 + 56, 290 + 56}));
+    // The first step: board where the card was, with the face-down card
+    // beneath complete again (its rows 5 to 55 at the top of the old place).
+    EXPECT_TRUE(showsBitmap(x0, 80, 101)) << "the face-down card beneath shows whole";
+    EXPECT_TRUE(showsFace(x0 + 20, 290, 5)) << "the sprite";
+
+    device->move(main, frame(x1 + 10, 112)).release(main, frame(x1 + 10, 112));
+    run();
+    EXPECT_EQ(count(0), 2);
+    EXPECT_EQ(count(1), 4);
+    EXPECT_EQ(top(1).face, 5);
+    EXPECT_EQ(top(1).y, 100);
+    EXPECT_EQ(shell->state().moveCount, 1);
+    EXPECT_FALSE(grayed(command::Undo));
+    EXPECT_TRUE(showsFace(x1, 100, 5));
+    EXPECT_TRUE(showsBitmap(x0, 80, 101));
+}
+
+TEST_F(InputTest, AClickWithoutMovingLeavesTheBoardAsItWas)
+{
+    startAt(kBoard);
+    const Bitmap before = main->surface().clone();
+    device->click(main, frame(columnXOf(3) + 20, 100));
+    run();
+    EXPECT_EQ(testsupport::differingPixels(main->surface(), before), 0);
+    EXPECT_EQ(shell->state().moveCount, 0);
+    EXPECT_EQ(count(3), 3);
+}
+
+TEST_F(InputTest, ARunMovesAsOneBlockAndARefusedDropGlidesBack)
+{
+    startAt(kBoard);
+    // Green 9, red 8, red 7 of column 8 onto nothing that takes them.
+    const int x8 = columnXOf(8);
+    device->move(main, frame(x8 + 5, 80)).press(main, frame(x8 + 5, 80));
+    run();
+    EXPECT_EQ(shell->state().dragHeight, 86);
+    device->forgetPresented();
+    device->move(main, frame(x8 - 200, 300));
+    run();
+    ASSERT_EQ(device->presented().size(), 1u);
+    EXPECT_EQ(device->presented()[0].area.height(), 300 - 80 + 86) << "one block, 86 pixels tall";
+    EXPECT_TRUE(showsBitmap(x8 - 205, 295, 35, 15));
+    EXPECT_TRUE(showsFace(x8 - 205, 325, 7));
+
+    device->release(main, frame(x8 - 200, 300));
+    run();
+    EXPECT_EQ(count(8), 3) << "nothing took the run";
+    EXPECT_TRUE(showsFace(x8, 105, 7));
+    EXPECT_EQ(shell->state().moveCount, 0);
+}
+
+TEST_F(InputTest, AGlideTakesThreeStepsAndOneWhenItIsShort)
+{
+    startAt(kBoard);
+    const int x4 = columnXOf(4);
+    // Released far away over no column: two steps a third of the way each,
+    // then the last, each one write; then the column's top is drawn again.
+    device->move(main, frame(x4 + 10, 90)).press(main, frame(x4 + 10, 90)).move(main, frame(x4 + 10, 390));
+    run();
+    device->forgetPresented();
+    device->release(main, frame(x4 + 10, 390));
+    run();
+    const auto& steps = device->presented();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0].area, frameRect(Rect{x4, 285, x4 + 56, 385 + 56}));
+    EXPECT_EQ(steps[1].area, frameRect(Rect{x4, 185, x4 + 56, 285 + 56}));
+    EXPECT_EQ(steps[2].area, frameRect(Rect{x4, 85, x4 + 56, 185 + 56}));
+
+    // Two pixels from home: only the last step. (Later than a double-click.)
+    device->advance(1000);
+    device->move(main, frame(x4 + 10, 90)).press(main, frame(x4 + 10, 90)).move(main, frame(x4 + 12, 92));
+    run();
+    device->forgetPresented();
+    device->release(main, frame(x4 + 12, 92));
+    run();
+    ASSERT_GE(device->presented().size(), 1u);
+    EXPECT_EQ(device->presented()[0].area, frameRect(Rect{x4, 85, x4 + 58, 143}));
+    EXPECT_TRUE(device->presented().size() == 1 || device->presented()[1].area.height() == 56)
+        << "after the one step only the column's cards are drawn";
+    EXPECT_TRUE(showsFace(x4, 85, 20));
+}
+
+TEST_F(InputTest, WithShiftHeldNoSpriteFollowsButTheReleaseStillMoves)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95));
+    run();
+    device->forgetPresented();
+    device->move(main, frame(x0 + 40, 100), modifier::Shift).move(main, frame(columnXOf(1) + 10, 112), modifier::Shift);
+    run();
+    EXPECT_TRUE(device->presented().empty()) << "no sprite while Shift is held";
+    device->release(main, frame(columnXOf(1) + 10, 112));
+    run();
+    EXPECT_EQ(top(1).face, 5);
+}
+
+TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    drag(x0 + 10, 95, columnXOf(1) + 10, 112);  // dragCard stays set for a double-click
+    ASSERT_EQ(top(1).face, 5);
+    device->forgetPresented();
+    // The button was pressed in another window and comes in held: no
+    // capture was taken here, so the stale card is not carried.
+    system->sendMessage(main, WM_MOUSEMOVE, MK_LBUTTON, makeLParam(300, 300));
+    system->sendMessage(main, WM_LBUTTONUP, 0, makeLParam(300, 300));
+    run();
+    EXPECT_TRUE(device->presented().empty());
+    EXPECT_EQ(top(1).face, 5);
+    EXPECT_EQ(shell->state().carrying, 0);
+}
+
+TEST_F(InputTest, UndoTakesTheMoveBackAndIsGrayedByEveryOtherChange)
+{
+    startAt(kBoard);
+    const auto moveFiveOntoSix = [this] { drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112); };
+    moveFiveOntoSix();
+    ASSERT_FALSE(grayed(command::Undo));
+    key(VK_BACK);
+    EXPECT_EQ(count(0), 3);
+    EXPECT_EQ(top(0).y, 85);
+    EXPECT_EQ(shell->state().cards[shell->state().columns[0].slots[2]].strip, 5);
+    EXPECT_EQ(shell->state().moveCount, 0);
+    EXPECT_TRUE(grayed(command::Undo)) << "after an undo";
+    EXPECT_TRUE(showsFace(columnXOf(0), 85, 5));
+    EXPECT_TRUE(showsFace(columnXOf(1), 85, 6));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a deal", [this] { key(VK_SPACE); }},
+        {"a turn-up", [this] { device->click(main, frame(columnXOf(0) + 10, 82)); run(); }},
+        {"a run move",
+         [this] {
+             // Red 8, red 7 of column 8 onto blue 9? no: onto green 9 ... the
+             // run of red 8 and red 7 goes onto red 9 of column 3.
+             drag(columnXOf(8) + 5, 92, columnXOf(3) + 10, 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        startAt(kBoard);
+        moveFiveOntoSix();
+        ASSERT_FALSE(grayed(command::Undo)) << c.what;
+        c.change();
+        EXPECT_TRUE(grayed(command::Undo)) << c.what;
+        const int moves = shell->state().moveCount;
+        key(VK_BACK);
+        EXPECT_EQ(shell->state().moveCount, moves) << c.what << ": Backspace did nothing";
+    }
+}
+
+TEST_F(InputTest, TheKeyboardCursorWalksTheTopRowAndTheColumns)
+{
+    startAt(kBoard);
+    for (int i = 0; i < 7; ++i) {
+        key(VK_RIGHT);
+    }
+    EXPECT_EQ(cursor(), (Point{columnXOf(7) + 28, 10})) << "foundation 7";
+    key(VK_RIGHT);
+    EXPECT_EQ(cursor(), (Point{columnXOf(0) + 28, 85})) << "column 0, its top card";
+    key(VK_LEFT);
+    EXPECT_EQ(cursor(), (Point{columnXOf(7) + 28, 10})) << "back to foundation 7";
+
+    // Up and Down run along the face-up cards only.
+    key(VK_TAB);  // columns, column 7
+    for (int i = 0; i < 1; ++i) {
+        key(VK_RIGHT);
+    }
+    EXPECT_EQ(cursor(), (Point{columnXOf(8) + 28, 105})) << "column 8's top card";
+    key(VK_UP);
+    key(VK_UP);
+    EXPECT_EQ(cursor().y, 75) << "green 9";
+    key(VK_UP);
+    EXPECT_EQ(cursor().y, 75) << "nothing above the bottom card";
+    key(VK_RIGHT);
+    EXPECT_EQ(cursor().y, 95) << "column 9's top card, red 8";
+    key(VK_UP);
+    EXPECT_EQ(cursor().y, 80) << "blue 9";
+    key(VK_UP);
+    EXPECT_EQ(cursor().y, 80) << "the card below is face down";
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(cursor().y, 95) << "nothing beyond the top card";
+
+    // Tab from column 9 goes to the stock, where Enter deals.
+    key(VK_TAB);
+    EXPECT_EQ(cursor(), (Point{columnXOf(9) + 28, 10}));
+    key(VK_RETURN);
+    EXPECT_EQ(shell->state().dealtCount, 40);
+    EXPECT_EQ(shell->state().keyCarry, 0);
+}
+
+TEST_F(InputTest, EnterLiftsAndPutsDownWhereTheRulesAllow)
+{
+    startAt(kBoard);
+    key(VK_TAB);  // column 0
+    key(VK_RETURN);
+    EXPECT_EQ(shell->state().keyCarry, 1);
+    EXPECT_EQ(shell->state().dragCard, shell->state().columns[0].top());
+    key(VK_RIGHT);
+    key(VK_RETURN);
+    EXPECT_EQ(top(1).face, 5) << "red 5 onto red 6";
+    EXPECT_EQ(shell->state().carrying, 0);
+
+    // Green 8 does not go on blue 7: it glides back.
+    key(VK_RIGHT);  // column 2
+    key(VK_RETURN);
+    key(VK_RIGHT);
+    key(VK_RIGHT);  // column 4
+    key(VK_RETURN);
+    EXPECT_EQ(top(2).face, 34);
+    EXPECT_EQ(top(4).face, 20);
+    EXPECT_TRUE(showsFace(columnXOf(2), 85, 34));
+    EXPECT_EQ(shell->state().moveCount, 1);
+
+    // Enter on a face-down top card turns it up and carries nothing.
+    key(VK_LEFT);
+    key(VK_LEFT);
+    key(VK_LEFT);
+    key(VK_LEFT);  // column 0, its face-down top card
+    key(VK_RETURN);
+    EXPECT_FALSE(isFaceDown(top(0).face));
+    EXPECT_EQ(shell->state().keyCarry, 0);
+    EXPECT_EQ(shell->state().score, 10);
+}
+
+// A lifted card never has a deal or a new game land on it: Space waits for
+// it, and a command puts it home first.
+TEST_F(InputTest, NothingLandsOnALiftedCard)
+{
+    startAt(kBoard);
+    drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112);  // red 5 onto red 6: Undo is available
+    key(VK_TAB);
+    key(VK_RIGHT);
+    key(VK_RIGHT);  // column 2
+    key(VK_RETURN);  // green 8 lifted
+    ASSERT_EQ(shell->state().keyCarry, 1);
+    key(VK_SPACE);
+    EXPECT_EQ(shell->state().dealtCount, 30) << "Space waits";
+    key(VK_BACK);
+    EXPECT_EQ(shell->state().keyCarry, 0) << "Backspace put the card home first";
+    EXPECT_EQ(top(2).face, 34);
+    EXPECT_TRUE(showsFace(columnXOf(2), 85, 34));
+    EXPECT_EQ(top(0).face, 5) << "then took the move back";
+    EXPECT_TRUE(showsFace(columnXOf(0), 85, 5));
+
+    key(VK_RETURN);  // green 8 lifted again
+    key(VK_F2);
+    EXPECT_EQ(shell->state().keyCarry, 0);
+    EXPECT_EQ(shell->state().carrying, 0);
+    EXPECT_EQ(system->capture(), nullptr);
+    EXPECT_EQ(main->text(), "Kovani") << "a new game";
+    EXPECT_EQ(shell->state().dealtCount, 30);
+    key(VK_SPACE);
+    EXPECT_EQ(shell->state().dealtCount, 40) << "and Space deals again";
+}
+
+TEST_F(InputTest, SpaceDealsOnceOnItsRelease)
+{
+    startAt(kBoard);
+    device->keyDown(main, VK_SPACE).keyDown(main, VK_SPACE, 0, true).keyDown(main, VK_SPACE, 0, true);
+    run();
+    EXPECT_EQ(shell->state().dealtCount, 30);
+    device->keyUp(main, VK_SPACE);
+    run();
+    EXPECT_EQ(shell->state().dealtCount, 40);
+}
+
+TEST_F(InputTest, UndoAfterARestoreNeverTouchesTheGameBefore)
+{
+    startAt(kBoard);
+    const std::filesystem::path home = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(folder_.path().c_str()), 0);  // the dialog lists the current folder
+    const auto path = folder_.path() / "other.kvn";
+    testsupport::writeSavedGame(path, testsupport::dealtGame(1));
+    drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112);
+    ASSERT_FALSE(grayed(command::Undo));
+    device->call([this] { device->type(system->activeWindow(), "other"); });
+    device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    system->postMessage(main, WM_COMMAND, command::Restore, 0);
+    run();
+    ASSERT_EQ(main->text(), "Kovani - other");
+    const GameState restored = shell->state();
+    EXPECT_TRUE(grayed(command::Undo));
+    key(VK_BACK);
+    system->postMessage(main, WM_COMMAND, command::Undo, 0);
+    run();
+    EXPECT_EQ(shell->state().columns, restored.columns);
+    EXPECT_EQ(shell->state().moveCount, restored.moveCount);
+    (void)::chdir(home.c_str());
+}
+
+}  // namespace
+}  // namespace kovani
