@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Writes a saved game (version 1.10) right after an opening deal.
 
-Usage: make-saved-game.py FILE [SEED [TOPS]]
+Usage: make-saved-game.py [--move FROM,TO] FILE [SEED [TOPS]]
 
 The shuffle is Python's, from SEED (default 1): each face 1..52 twice. TOPS,
 ten faces separated by commas, chooses the face-up cards of columns 0 to 9
 (the shuffle fills in the rest). The deal is the game's: two face-down
 cards (back 101) and one face-up card on each of the ten columns, the rest
 in the stock. Timed, running, no moves.
+
+--move FROM,TO moves the top card of column FROM onto the top card of column
+TO, as the game does when the player drops it there (the tests use this to
+know what the game must save after the same move).
 """
 
 import random
@@ -15,7 +19,27 @@ import struct
 import sys
 
 
-def saved_game(seed, tops=None):
+def move_top(cards, columns, top_y, source, target):
+    """The game's move of one card onto the top card of another column."""
+    moved = columns[source].pop()
+    under = columns[target][-1]
+    face, _, _, _, _ = cards[moved]
+    _, ux, uy, _, _ = cards[under]
+    cards[moved] = (face, ux, uy + 15, 56, 0)
+    f, x, y, _, _ = cards[under]
+    cards[under] = (f, x, y, 15, 1)
+    columns[target].append(moved)
+    top_y[target] += 15
+    new_top = columns[source][-1] if columns[source] else None
+    if new_top is not None:
+        f, x, y, _, _ = cards[new_top]
+        cards[new_top] = (f, x, y, 56, 0)
+    top_y[source] -= 15
+    if top_y[source] < 65:
+        top_y[source] = 60
+
+
+def saved_game(seed, tops=None, moves=()):
     faces = [face for face in range(1, 53) for _ in range(2)]
     for face in tops or []:
         faces.remove(face)
@@ -37,14 +61,18 @@ def saved_game(seed, tops=None):
         cards[card] = (deck_order[card], 15 + 65 * column, 85, 56, 0)
         columns[column].append(card)
 
+    top_y = [85] * 10
+    for source, target in moves:
+        move_top(cards, columns, top_y, source, target)
+
     out = bytearray(b"KVN")
     out += bytes([11, 1, 30, 0, 0, 0, 1])        # version, TimedGame, dealtCount, flags
-    out += struct.pack("<HHh", 0, 0, 0)           # elapsedTime, moveCount, score
+    out += struct.pack("<HHh", 0, len(moves), 0)  # elapsedTime, moveCount, score
     out += bytes(16)                              # reserved
     out += bytes(deck_order[1:])
     for face, x, y, strip, covered in cards:
         out += struct.pack("<BhhHB", face, x, y, strip, covered)
-    out += struct.pack("<10h", *([85] * 10))      # topY
+    out += struct.pack("<10h", *top_y)
     out += bytes(8)                               # foundation counts
     out += struct.pack("<8H", *([301] * 8))       # empty foundations
     for column in columns:
@@ -53,16 +81,21 @@ def saved_game(seed, tops=None):
 
 
 def main():
-    if len(sys.argv) not in (2, 3, 4):
+    args = sys.argv[1:]
+    moves = []
+    while len(args) >= 2 and args[0] == "--move":
+        moves.append(tuple(int(column) for column in args[1].split(",")))
+        args = args[2:]
+    if len(args) not in (1, 2, 3):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    tops = [int(face) for face in sys.argv[3].split(",")] if len(sys.argv) == 4 else None
+    tops = [int(face) for face in args[2].split(",")] if len(args) == 3 else None
     if tops is not None and len(tops) != 10:
         print("TOPS names ten faces", file=sys.stderr)
         return 2
-    data = saved_game(int(sys.argv[2]) if len(sys.argv) >= 3 else 1, tops)
+    data = saved_game(int(args[1]) if len(args) >= 2 else 1, tops, moves)
     assert len(data) == 1070
-    with open(sys.argv[1], "wb") as f:
+    with open(args[0], "wb") as f:
         f.write(data)
     return 0
 

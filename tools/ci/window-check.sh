@@ -14,7 +14,10 @@
 # desktop's close button does and expects the program to end with status 0.
 # Then starts it again with a saved game on its command line, saves that game
 # under a new name typed into the dialog, deals, restores the copy through
-# the dialog and compares the board with the one it started with.
+# the dialog and compares the board with the one it started with. Last, in a
+# restored position, moves a card with a mouse drag and another with the
+# keyboard, takes the second back with Backspace, saves, and compares the
+# saved game byte for byte with the one expected.
 #
 # Needs: Xvfb (xvfb), xdotool, xwininfo (x11-utils), import and convert
 # (imagemagick), cc and the X11 headers (libx11-dev), python3.
@@ -215,5 +218,44 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [[ $status -eq 0 ]] || fail "the program ended with status $status after restoring a game"
+
+# Moves: a restored position where red 5 fits on red 6 and green 8 on red 9.
+# A mouse drag moves the 5, a keyboard carry moves the 8, Backspace takes the
+# 8 back; the game saved afterwards must hold exactly the position after the
+# first move, as make-saved-game.py works it out.
+tops=5,6,34,9,20,45,13,1,27,40
+python3 "$here/make-saved-game.py" "$games/MOVES.KVN" 7 "$tops" || fail "cannot write the position"
+python3 "$here/make-saved-game.py" --move 0,1 "$work/expected.kvn" 7 "$tops" || fail "cannot write the expected game"
+(cd "$games" && exec "$program" MOVES.KVN) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - MOVES$' 2>/dev/null | head -n1)
+[[ -n "$window" ]] || fail "no window captioned \"Kovani - MOVES\""
+sleep 0.3
+# Client points are 20 pixels below the menu bar's top in the window.
+xdotool mousemove --window "$window" 25 115 mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((25 + 11 * step)) $((115 + 3 * step))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+for key in Tab Right Right Return Right Return; do
+    xdotool key "$key"
+    sleep 0.1
+done
+xdotool key BackSpace
+sleep 0.3
+dialog s "Save a Game"
+xdotool type after
+xdotool key Return
+for _ in $(seq 50); do [[ -f "$games/after.kvn" ]] && break; sleep 0.1; done
+[[ -f "$games/after.kvn" ]] || fail "saving as \"after\" made no after.kvn"
+cmp "$work/expected.kvn" "$games/after.kvn" >"$work/cmp.log" 2>&1 \
+    || fail "the game saved after the moves differs from the expected one: $(head -c 300 "$work/cmp.log")"
+"$work/xclose" "$window" || fail "cannot close window $window"
+wait "$game_pid"
+status=$?
+game_pid=""
+[[ $status -eq 0 ]] || fail "the program ended with status $status after the moves"
 
 echo "PASS: window check of $program (screenshot: $shot)"
