@@ -1,7 +1,10 @@
 // How long the board takes to paint: the drawing alone into a memory
 // bitmap, a whole repaint of a window (erase, paint, present), and one card
-// drawn straight into the window as a deal from the stock does it.
+// drawn straight into the window as a deal from the stock does it; and one
+// step of the sprite of a dragged run of five cards, a short one and one
+// right across the board.
 
+#include "display/DragSprite.h"
 #include "tests/display/BoardWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +61,35 @@ void drawOneCardToWindow(benchmark::State& timing)
     }
 }
 BENCHMARK(drawOneCardToWindow)->Unit(benchmark::kMicrosecond);
+
+// Five cards of column 0 lifted as a run, the sprite already shown; each
+// iteration moves it from one place to the other and back.
+void dragStep(benchmark::State& timing, int fromX, int toX)
+{
+    FullBoard board;
+    GameState& s = board.state;
+    const Column& column = s.columns[0];
+    s.sourceColumn = 0;
+    s.sourceSlot = static_cast<std::uint16_t>(column.count - 4);
+    s.pickedSlot = s.sourceSlot;
+    s.dragCard = column.slots[s.sourceSlot];
+    s.runLength = 5;
+    s.dragHeight = 116;
+    s.grabOffset = {10, 10};
+    DragSprite sprite(s, board.settings, board.images);
+    sprite.createDragBitmaps(board.window, s.dragHeight);
+    sprite.composeDragImage(board.window);
+    s.spriteShown = 0;
+    sprite.stepDragSprite(board.window, fromX, 300, fromX, 300);
+    int x = fromX;
+    for (auto _ : timing) {
+        const int next = x == fromX ? toX : fromX;
+        sprite.stepDragSprite(board.window, next, 300, x, 300);
+        x = next;
+    }
+}
+BENCHMARK_CAPTURE(dragStep, fiveCardsShortStep, 300, 308)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dragStep, fiveCardsAcrossTheBoard, 20, 620)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
