@@ -30,9 +30,10 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     if (lParam != 0) {
         return;
     }
-    // Decision: a command never finds a card lifted (by a drag not yet
-    // released or by the keyboard's Enter); the card goes home first, so
-    // that a deal, an undo or a new game never lands on lifted cards.
+    // Deviation: the classic game ran a command (a deal, an undo, a new
+    // game) with cards still lifted by a drag or by the keyboard's Enter, and
+    // the release then acted on a board that had changed under them; the
+    // lifted cards go home first here, so no command lands on them.
     endLift();
     switch (static_cast<int>(wParam)) {
     case command::Deal:

@@ -26,6 +26,8 @@ void Shell::onMouseMove(WParam wParam, LParam lParam)
     // Only a press in this window carries a card: a button held down
     // elsewhere and brought over the window takes no capture here and moves
     // nothing (dragCard outlives its release for the double-click).
+    // Deviation: the classic game carried the last card lifted on any move
+    // with the button held, even one that began in another window.
     if ((wParam == MK_LBUTTON || wParam == (MK_LBUTTON | MK_RBUTTON)) && system_.capture() == mainWindow_) {
         state_.carrying = 1;
     }
@@ -194,6 +196,8 @@ void Shell::handleKey(WParam key)
         } else {
             // A slot that names no card of the column (cards have left it
             // since) aims at the top card.
+            // Deviation: the classic game aimed at the sentinel record's y,
+            // no place on the board.
             if (state_.cursorSlot < 1 || state_.cursorSlot > column.count) {
                 state_.cursorSlot = column.count;
             }
