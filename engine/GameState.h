@@ -134,6 +134,15 @@ struct GameState {
     std::uint16_t cursorSlot = 0;
     std::uint16_t spriteShown = 0;
 
+    // The clock's two tick counters: never reset, not by a new game, a
+    // pause or a restore, so a game's first penalty and first second may
+    // come after fewer ticks than the full count.
+    std::uint16_t penaltyTicks = 0;
+    std::uint16_t secondTicks = 0;
+    // Whether the last double-click sent a card to a foundation (Remove
+    // reads it after each card it tries).
+    std::uint16_t autoMoveResult = 0;
+
     // The stock's back animation.
     std::uint16_t animationTicks = 0;
     std::uint16_t animationDelay = 0;

@@ -1,5 +1,6 @@
 #include "records/SavedGameFile.h"
 
+#include "engine/Foundations.h"
 #include "records/SavedGameLayout.h"
 
 #include <algorithm>
@@ -116,11 +117,6 @@ bool isSound(const GameState& s)
         cards += column.count;
     }
     return cards == s.dealtCount;
-}
-
-bool columnsEmpty(const GameState& s)
-{
-    return std::all_of(s.columns.begin(), s.columns.end(), [](const Column& c) { return c.count == 0; });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "display/Board.h"
 #include "engine/NewGame.h"
+#include "engine/Score.h"
 #include "records/SavedGame.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/controls/Static.h"
@@ -152,6 +153,9 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
     case WM_LBUTTONUP:
         onButtonUp();
         return 0;
+    case WM_LBUTTONDBLCLK:
+        onDoubleClick();
+        return 0;
     case WM_KEYDOWN:
         handleKey(wParam);
         return 0;
@@ -258,6 +262,9 @@ void Shell::onTimer()
 {
     // The clock and the move penalty, the status line, then the stock's
     // animation.
+    if (state_.gameRunning == 1) {
+        clockTick(state_);
+    }
     StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
     if (state_.paused == 1) {
         pauseScreen_.drawPauseScreen(mainWindow_, settings_);

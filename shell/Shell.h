@@ -100,6 +100,13 @@ private:
     void onButtonUp();
     void onKeyUp(platform::WParam key);
     void handleKey(platform::WParam key);
+    void onDoubleClick();
+    // Remove: sends every card that can go up to the foundations, column
+    // by column, pass after pass. 0 before the stock is dealt out.
+    int autoRemove();
+    // After a card went up: ends a won game, with the high-score table's
+    // dialogs when its final score earns a place.
+    void endOfGame();
     // A card or run is lifted: by a press that is not yet released, or by
     // the keyboard's Enter.
     [[nodiscard]] bool cardLifted() const;

@@ -6,6 +6,7 @@
 #include "display/Board.h"
 #include "engine/HitTest.h"
 #include "engine/Moves.h"
+#include "engine/Score.h"
 #include "engine/NewGame.h"
 #include "engine/Stock.h"
 #include "platform/dialogs/Dialog.h"
@@ -18,6 +19,7 @@
 #include "shell/MessageServices.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kovani {
 
@@ -49,6 +51,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
         if (state_.paused == 0 && state_.undoAvailable != 0) {
             undoMove(state_, *this);
         }
+        break;
+    case command::Remove:
+        autoRemove();
         break;
     case command::Restore:
         restoreCommand();
@@ -131,6 +136,13 @@ void Shell::saveCommand()
     if (showGameFileDialog(mainWindow_, kSaveMode, state_, settings_) != 0) {
         (void)saveGame(*this, state_, settings_, state_.gameFilePath);
     }
+}
+
+void Shell::endOfGame()
+{
+    // The high-score table comes with its dialogs; until then no win earns
+    // a place.
+    (void)checkGameEnd(state_, settings_, *this, 10, std::numeric_limits<std::int16_t>::max());
 }
 
 int Shell::togglePause(bool repaint)

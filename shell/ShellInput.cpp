@@ -4,6 +4,7 @@
 
 #include "shell/Shell.h"
 
+#include "engine/Foundations.h"
 #include "engine/HitTest.h"
 #include "engine/Moves.h"
 #include "engine/Stock.h"
@@ -72,7 +73,13 @@ void Shell::onButtonUp()
     if (cardLifted()) {
         const int x = state_.pointer.x;
         const int y = state_.pointer.y;
-        if (hitTestDrop(state_, x, y) == hitColumn) {
+        const int drop = hitTestDrop(state_, x, y);
+        if (drop == hitFoundationRow) {
+            (void)moveToFoundation(state_, state_.dropFoundation, *this);
+            sprite_.glideDragSprite(mainWindow_, x, y);
+            sprite_.releaseDragBitmaps();
+            endOfGame();
+        } else if (drop == hitColumn) {
             const std::uint16_t target = cardAtPointer(state_, state_.dropColumn);
             if (moveToColumn(state_, target) == 0) {
                 state_.dropColumn = state_.sourceColumn;
@@ -80,17 +87,74 @@ void Shell::onButtonUp()
             kovani::setMenuItemEnabled(mainWindow_, command::Undo, state_.undoAvailable);
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.redrawColumnTail(mainWindow_, state_.dropColumn, state_.sourceSlot);
+            sprite_.releaseDragBitmaps();
         } else {
-            // Outside the columns (the foundations take cards by their own
-            // rules): the run glides back.
+            // Outside the columns and the foundations: the run glides back.
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
+            sprite_.releaseDragBitmaps();
         }
-        sprite_.releaseDragBitmaps();
     }
     state_.carrying = 0;
     system_.releaseCapture();
     state_.animationHold = 0;
+}
+
+void Shell::onDoubleClick()
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    // The first press and release of the double-click lifted the card under
+    // the pointer and dropped it back, leaving dragCard set. A first half
+    // that moved it elsewhere leaves it no longer on top of sourceColumn,
+    // and moveToFoundation refuses it.
+    // Deviation: the classic game sent such a card to a foundation from the
+    // column it had already left.
+    const std::uint16_t card = state_.dragCard;
+    state_.animationHold = 1;
+    state_.autoMoveResult = 0;
+    if (card != 0) {
+        const int y0 = state_.cards[card].y;
+        state_.autoMoveResult =
+            static_cast<std::uint16_t>(moveToFoundation(state_, findFoundation(state_, card), *this));
+        if (state_.autoMoveResult != 0) {
+            sprite_.createDragBitmaps(mainWindow_, kCardSize);
+            sprite_.useFaceImage(state_.cards[card].face);
+            state_.spriteShown = 0;
+            sprite_.glideDragSprite(mainWindow_, state_.columnX[state_.sourceColumn] + state_.grabOffset.x,
+                                    y0 + state_.grabOffset.y);
+            sprite_.releaseDragBitmaps();
+            endOfGame();
+        }
+    }
+    state_.dragCard = 0;
+}
+
+int Shell::autoRemove()
+{
+    state_.runLength = 1;
+    state_.dragHeight = kCardSize;
+    state_.grabOffset = {};
+    if (state_.stockEmpty == 0) {
+        return 0;
+    }
+    system_.setCursor(CursorShape::Wait);
+    for (int passes = 0; !columnsEmpty(state_) && passes <= 10; ++passes) {
+        for (int i = 0; i < kColumnCount; ++i) {
+            for (int n = state_.columns[i].count; n > 0; --n) {
+                state_.sourceColumn = static_cast<std::uint16_t>(i);
+                state_.dragCard = state_.columns[i].slots[n];
+                state_.sourceSlot = static_cast<std::uint16_t>(n);
+                system_.sendMessage(mainWindow_, WM_LBUTTONDBLCLK, 0, 0);
+                if (state_.autoMoveResult == 0) {
+                    break;
+                }
+            }
+        }
+    }
+    system_.setCursor(CursorShape::Arrow);
+    return 1;
 }
 
 void Shell::endLift()
