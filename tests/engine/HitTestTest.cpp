@@ -63,5 +63,46 @@ TEST(HitTest, EdgesOfEveryPlace)
     }
 }
 
+// A release goes to a column from y 75 down, or to one of the eight
+// foundations of the top row; the ninth place, the stock and the gaps take
+// nothing.
+TEST(HitTest, DropOnColumnsAndFoundationsOnly)
+{
+    struct Case {
+        int x, y;
+        int hit;
+        int column;      // dropColumn after the release; -1: left as it was
+        int foundation;  // dropFoundation after the release; -1: left as it was
+    };
+    const Case cases[] = {
+        {15, 75, hitColumn, 0, -1},
+        {70, 599, hitColumn, 0, -1},
+        {15, 74, 0, -1, -1},
+        {71, 200, 0, -1, -1},
+        {655, 75, hitColumn, 9, -1},
+        {656, 75, 0, -1, -1},
+        {15, 10, hitFoundationRow, -1, 0},
+        {70, 65, hitFoundationRow, -1, 0},
+        {15, 9, 0, -1, -1},
+        {15, 66, 0, -1, -1},
+        {71, 30, 0, -1, -1},
+        {525, 30, hitFoundationRow, -1, 7},
+        {535, 30, 0, -1, -1},
+        {600, 10, 0, -1, -1},
+        {655, 65, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        GameState state;
+        initColumnX(state);
+        state.stockX = kStockX;
+        state.stockY = kStockY;
+        state.dropColumn = 77;
+        state.dropFoundation = 77;
+        EXPECT_EQ(hitTestDrop(state, c.x, c.y), c.hit) << "release at " << c.x << "," << c.y;
+        EXPECT_EQ(state.dropColumn, c.column < 0 ? 77 : c.column) << "release at " << c.x << "," << c.y;
+        EXPECT_EQ(state.dropFoundation, c.foundation < 0 ? 77 : c.foundation) << "release at " << c.x << "," << c.y;
+    }
+}
+
 }  // namespace
 }  // namespace kovani
