@@ -173,6 +173,17 @@ game_pid=""
 # line (the clock) are left out of the comparison.
 games="$work/games"
 mkdir -p "$games"
+# Two saved games hold the same game: the same bytes but for the elapsed
+# time (the word at offset 10), which runs while the check plays. What
+# differs goes to cmp.log.
+same_game() {
+    if [[ $(stat -c %s "$1") -ne $(stat -c %s "$2") ]]; then
+        echo "lengths $(stat -c %s "$1") and $(stat -c %s "$2")" >"$work/cmp.log"
+        return 1
+    fi
+    cmp -l "$1" "$2" | awk '$1 != 11 && $1 != 12 { printf "offset %d: %s, not %s; ", $1 - 1, $3, $2 }' >"$work/cmp.log"
+    [[ ! -s "$work/cmp.log" ]]
+}
 python3 "$here/make-saved-game.py" "$games/START.KVN" 7 || fail "cannot write the saved game"
 (cd "$games" && exec "$program" START.KVN) >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -202,7 +213,7 @@ xdotool type copy
 xdotool key Return
 for _ in $(seq 50); do [[ -f "$games/copy.kvn" ]] && break; sleep 0.1; done
 [[ -f "$games/copy.kvn" ]] || fail "saving as \"copy\" made no copy.kvn"
-cmp -s "$games/START.KVN" "$games/copy.kvn" || fail "copy.kvn differs from the game it saved"
+same_game "$games/START.KVN" "$games/copy.kvn" || fail "copy.kvn differs from the game it saved: $(cat "$work/cmp.log")"
 xdotool key F2
 caption_is "Kovani" || fail "F2 after saving did not deal a new game"
 dialog r "Restore a Saved Game"
@@ -250,8 +261,8 @@ xdotool type after
 xdotool key Return
 for _ in $(seq 50); do [[ -f "$games/after.kvn" ]] && break; sleep 0.1; done
 [[ -f "$games/after.kvn" ]] || fail "saving as \"after\" made no after.kvn"
-cmp "$work/expected.kvn" "$games/after.kvn" >"$work/cmp.log" 2>&1 \
-    || fail "the game saved after the moves differs from the expected one: $(head -c 300 "$work/cmp.log")"
+same_game "$work/expected.kvn" "$games/after.kvn" \
+    || fail "the game saved after the moves differs from the expected one: $(cat "$work/cmp.log")"
 "$work/xclose" "$window" || fail "cannot close window $window"
 wait "$game_pid"
 status=$?
