@@ -22,7 +22,8 @@ public:
 
 class BoardWindow {
 public:
-    BoardWindow()
+    // A client area `height` pixels tall (the game's is 560).
+    explicit BoardWindow(int height = 560)
     {
         auto owned = std::make_unique<platform::HeadlessDevice>();
         device = owned.get();
@@ -40,7 +41,7 @@ public:
         params.x = 0;
         params.y = 0;
         params.width = 675;
-        params.height = 560;
+        params.height = height;
         window = system->createWindow(params);
         initColumnX(state);
         resetGame(state, random, clock);

@@ -55,5 +55,25 @@ TEST(PauseScreen, WordBlinksInTheMiddleThird)
     EXPECT_EQ(testsupport::differingPixels(blanked, before), 0);
 }
 
+// The band is the middle third, rounded as the classic game rounded it: for
+// a 580-pixel client from y 193 to 387, over the full width. The blank phase
+// fills exactly that band with the board's colour.
+TEST(PauseScreen, TheBandOfA580PixelClientRunsFrom193To387)
+{
+    test::BoardWindow board(580);
+    board.settings.backgroundColour = 4;  // navy, to tell the band from the board
+    PauseScreen pause;
+    pause.drawPauseScreen(board.window, board.settings);  // the word
+    pause.drawPauseScreen(board.window, board.settings);  // the band filled
+    const platform::Rect client = board.window->clientArea();
+    ASSERT_EQ(client.height(), 580);
+    const platform::Pixel navy = platform::pixelRgb(0, 0, 128);
+    for (const auto& [y, inBand] : {std::pair{192, false}, {193, true}, {386, true}, {387, false}}) {
+        for (const int x : {0, 337, 674}) {
+            EXPECT_EQ(board.pixels().pixel(client.left + x, client.top + y) == navy, inBand) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kovani
