@@ -2,6 +2,7 @@
 """Writes a saved game (version 1.10) right after an opening deal.
 
 Usage: make-saved-game.py [--move FROM,TO] FILE [SEED [TOPS]]
+       make-saved-game.py --near-finished FILE
 
 The shuffle is Python's, from SEED (default 1): each face 1..52 twice. TOPS,
 ten faces separated by commas, chooses the face-up cards of columns 0 to 9
@@ -12,6 +13,11 @@ in the stock. Timed, running, no moves.
 --move FROM,TO moves the top card of column FROM onto the top card of column
 TO, as the game does when the player drops it there (the tests use this to
 know what the game must save after the same move).
+
+--near-finished writes a timed game a few cards from its end instead: the
+stock dealt out, the red ace to king of one copy in column 0 (the ace on
+top), the seven other kings alone in columns 1 to 7, and every other card
+on the foundations (foundation 0 empty, the others up to their queens).
 """
 
 import random
@@ -80,8 +86,54 @@ def saved_game(seed, tops=None, moves=()):
     return bytes(out)
 
 
+def near_finished():
+    cards = [(0, 0, 0, 0, 0)]
+    faces = [0]
+    columns = [[] for _ in range(10)]
+    top_y = [60] * 10
+    for value in range(13, 0, -1):  # red king at the bottom, ace on top
+        y = 75 + 15 * (13 - value)
+        cards.append((value, 15, y, 56 if value == 1 else 15, 0 if value == 1 else 1))
+        faces.append(value)
+        columns[0].append(len(cards) - 1)
+        top_y[0] = y
+    for column, king in enumerate((13, 26, 26, 39, 39, 52, 52), start=1):
+        x = 15 + 65 * column
+        cards.append((king, x, 75, 56, 0))
+        faces.append(king)
+        columns[column].append(len(cards) - 1)
+        top_y[column] = 75
+    piles = []
+    for f in range(1, 8):  # foundation 0 waits for the red ace
+        colour = f // 2
+        pile = [colour * 13 + value for value in range(1, 13)]
+        for face in pile:
+            cards.append((face, 15 + 65 * f, 10, 56, 1))
+            faces.append(face)
+        piles.append(pile)
+    assert len(cards) == 105
+
+    out = bytearray(b"KVN")
+    out += bytes([11, 1, 104, 1, 1, 0, 1])        # version, TimedGame, dealtCount, stock out, Remove, no undo, running
+    out += struct.pack("<HHh", 200, 40, 100)      # elapsedTime, moveCount, score
+    out += bytes(16)
+    out += bytes(faces[1:])
+    for face, x, y, strip, covered in cards:
+        out += struct.pack("<BhhHB", face, x, y, strip, covered)
+    out += struct.pack("<10h", *top_y)
+    out += bytes([0] + [12] * 7)                  # foundation counts
+    out += struct.pack("<8H", 301, *(pile[-1] for pile in piles))
+    for column in columns:
+        out += bytes([len(column), 0] + column)
+    return bytes(out)
+
+
 def main():
     args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--near-finished":
+        with open(args[1], "wb") as f:
+            f.write(near_finished())
+        return 0
     moves = []
     while len(args) >= 2 and args[0] == "--move":
         moves.append(tuple(int(column) for column in args[1].split(",")))
