@@ -39,6 +39,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::Deal:
         deal();
         break;
+    case command::HighScores:
+        showHighScoresDialog();
+        break;
     case command::Exit:
         exitGame();
         break;
@@ -162,6 +165,7 @@ int Shell::togglePause(bool repaint)
 void Shell::exitGame()
 {
     images_.freeFaceImages();
+    highScores_.freeHighScores();
     system_.killTimer(mainWindow_, kTimerId);
     released_ = true;
     closeHelp();
@@ -200,6 +204,20 @@ int Shell::showAboutBox()
         default:
             return 0;
         }
+    });
+}
+
+int Shell::showWinnerDialog()
+{
+    return runDialog(mainWindow_, "WINNER", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+        return highScoreDialogs_.winnerDialogProc(dialog, message, wParam, lParam);
+    });
+}
+
+int Shell::showHighScoresDialog()
+{
+    return runDialog(mainWindow_, "SCORE", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+        return highScoreDialogs_.highScoresDialogProc(dialog, message, wParam, lParam);
     });
 }
 
