@@ -73,7 +73,7 @@ public:
     // Nothing under the name: an empty file is made there. Then 1 when the
     // file held a count (0 to 10); 0 when it was empty, could not be read or
     // its count is above 10, and the table is then empty.
-    int loadHighScores(const std::filesystem::path& file);
+    [[nodiscard]] int loadHighScores(const std::filesystem::path& file);
 
     // Where an entry of `finalScore` goes: before the first entry of lower
     // points, so an equal score comes after the ones already there. count()
@@ -90,7 +90,7 @@ public:
     [[nodiscard]] int writeHighScores(const std::filesystem::path& file, int count) const;
 
     // Empties the table and deletes its file. False when a file stayed.
-    bool eraseHighScores();
+    [[nodiscard]] bool eraseHighScores();
 
     // Forgets the table, at Exit.
     void freeHighScores();

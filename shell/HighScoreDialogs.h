@@ -9,6 +9,8 @@
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
 
+#include <string_view>
+
 namespace platform {
 class ResourceModule;
 class Window;

@@ -353,6 +353,21 @@ TEST_F(HighScoresTest, ATableThatCannotBeWrittenIsKeptInMemory)
     }
 }
 
+// A table that cannot even be made at the start (the folder the game starts
+// in is gone) leaves the game running, and a win is kept in memory.
+TEST_F(HighScoresTest, ATableThatCannotBeMadeLeavesTheGameRunning)
+{
+    const fs::path gone = workFolder() / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    startWith("");
+    EXPECT_EQ(shell->state().dealtCount, 30) << "the game deals as always";
+    EXPECT_EQ(win(10, enter("Ann")), 1);
+    EXPECT_EQ(listedNow(), Lines{"Ann\t10"});
+    EXPECT_TRUE(fs::is_empty(workFolder()));
+}
+
 // The table stays in the folder the game started in after the current
 // folder has changed (as the game file dialog changes it).
 TEST_F(HighScoresTest, TheTableStaysInTheStartFolderAfterTheCurrentFolderChanges)
