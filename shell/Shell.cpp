@@ -183,6 +183,10 @@ LResult Shell::onCreate(Window* window)
 
     images_.loadFaceImages();
     readSettings(settings_, state_, *random_, clock_);
+    // kovani.scr is the one in the folder the game starts in.
+    if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
+        state_.score = 0;
+    }
 
     kovani::setMenuItemEnabled(window, command::Undo, 0);
     kovani::setMenuItemEnabled(window, command::Remove, 0);
@@ -220,6 +224,7 @@ void Shell::onDestroy()
     // Closing from the desktop releases what the Exit command releases.
     if (!released_) {
         images_.freeFaceImages();
+        highScores_.freeHighScores();
         system_.killTimer(mainWindow_, kTimerId);
         released_ = true;
     }

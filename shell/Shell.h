@@ -16,6 +16,8 @@
 #include "platform/gdi/Geometry.h"
 #include "platform/menus/AcceleratorTable.h"
 #include "platform/ui/Messages.h"
+#include "records/HighScoreTable.h"
+#include "shell/HighScoreDialogs.h"
 #include "shell/PreferenceDialog.h"
 
 #include <filesystem>
@@ -73,6 +75,16 @@ public:
     [[nodiscard]] CardImages& images() { return images_; }
     [[nodiscard]] int helpOpen() const { return helpOpen_; }
     [[nodiscard]] platform::Rect statusRect() const { return statusRect_; }
+    [[nodiscard]] const HighScoreTable& highScores() const { return highScores_; }
+
+    // Runs the Winner dialog, owned by the main window, for the state's
+    // finalScore: 1 when the name was entered with Ok (the entry is then in
+    // the table and its file), 0 when it was closed from the system menu or
+    // could not be shown.
+    int showWinnerDialog();
+    // Runs the High Scores dialog, owned by the main window: 1 after Ok, Esc
+    // or Erase, 0 after Close or when it could not be shown.
+    int showHighScoresDialog();
 
     // GameHost.
     void drawCardNow(std::uint16_t face, int x, int y) override;
@@ -155,6 +167,8 @@ private:
     bool released_ = false;
     DeckDialog deckDialog_;
     PreferenceDialog preferenceDialog_;
+    HighScoreTable highScores_;
+    HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
 };
 
 }  // namespace kovani

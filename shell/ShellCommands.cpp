@@ -41,6 +41,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::Deal:
         deal();
         break;
+    case command::HighScores:
+        showHighScoresDialog();
+        break;
     case command::Exit:
         exitGame();
         break;
@@ -174,6 +177,7 @@ int Shell::togglePause(bool repaint)
 void Shell::exitGame()
 {
     images_.freeFaceImages();
+    highScores_.freeHighScores();
     system_.killTimer(mainWindow_, kTimerId);
     released_ = true;
     closeHelp();
@@ -212,6 +216,20 @@ int Shell::showAboutBox()
         default:
             return 0;
         }
+    });
+}
+
+int Shell::showWinnerDialog()
+{
+    return runDialog(mainWindow_, "WINNER", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+        return highScoreDialogs_.winnerDialogProc(dialog, message, wParam, lParam);
+    });
+}
+
+int Shell::showHighScoresDialog()
+{
+    return runDialog(mainWindow_, "SCORE", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+        return highScoreDialogs_.highScoresDialogProc(dialog, message, wParam, lParam);
     });
 }
 

@@ -111,6 +111,7 @@ void registerDialogTemplates()
     };
     DialogTemplates::instance().add(std::move(about));
     registerRecordDialogTemplates();
+    registerScoreDialogTemplates();
 }
 
 }  // namespace resources

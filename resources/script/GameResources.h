@@ -19,5 +19,8 @@ namespace resources {
 void registerDialogTemplates();
 // The records' dialog, "FILEIO" (registerDialogTemplates adds it).
 void registerRecordDialogTemplates();
+// The Hall of Fame's dialogs, "WINNER" and "SCORE" (registerDialogTemplates
+// adds them).
+void registerScoreDialogTemplates();
 
 }  // namespace resources

@@ -285,7 +285,8 @@ TEST_F(GameFileTest, OverwritingAsksFirstInAnyLetterCase)
         EXPECT_EQ(bytes[SavedGameLayout::dealtCount.offset], answer == 'n' ? 80 : 30);
         EXPECT_EQ(stillOpen, answer == 'n');
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(games()), fs::directory_iterator()), 2) << "FRIDAY.KVN and sub";
+    EXPECT_EQ(std::distance(fs::directory_iterator(games()), fs::directory_iterator()), 3)
+        << "FRIDAY.KVN, sub and the high scores' kovani.scr";
 }
 
 // While paused the caption is kept apart from the one the dialog prepares:

@@ -12,6 +12,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "tests/support/Picture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace kovani::test {
 
@@ -31,6 +33,23 @@ public:
 
 class ShellFixture : public ::testing::Test {
 protected:
+    // The game makes its high-score file, kovani.scr, in the folder it
+    // starts in: every test starts in a fresh folder of its own.
+    ShellFixture()
+    {
+        std::error_code error;
+        home_ = std::filesystem::current_path(error);
+        std::filesystem::current_path(workFolder_.path(), error);
+        EXPECT_FALSE(error) << "cannot enter " << workFolder_.path();
+    }
+    ~ShellFixture() override
+    {
+        shell.reset();
+        system.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(home_, ignored);
+    }
+
     // Starts the game with kovani.ini holding `ini`, drawing from `random`
     // when one is given. A test may start the game again: the game before
     // goes first, as its shell uses its window system to the end.
@@ -103,6 +122,9 @@ protected:
     std::unique_ptr<Shell> shell;
     platform::Window* main = nullptr;
 
+    // The folder each test starts in.
+    [[nodiscard]] const std::filesystem::path& workFolder() const { return workFolder_.path(); }
+
 private:
     bool showsImage(int x, int y, const platform::Bitmap& image, int rows) const
     {
@@ -111,6 +133,9 @@ private:
         const platform::Bitmap top = testsupport::cut(image, platform::Rect::ofSize(0, 0, kCardSize, rows));
         return testsupport::differingPixels(testsupport::cut(main->surface(), place), top) == 0;
     }
+
+    TemporaryFolder workFolder_{"kovani-shell"};
+    std::filesystem::path home_;
 };
 
 }  // namespace kovani::test
