@@ -19,7 +19,6 @@
 #include "shell/MessageServices.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace kovani {
 
@@ -143,9 +142,12 @@ void Shell::saveCommand()
 
 void Shell::endOfGame()
 {
-    // The high-score table comes with its dialogs; until then no win earns
-    // a place.
-    (void)checkGameEnd(state_, settings_, *this, 10, std::numeric_limits<std::int16_t>::max());
+    // A timed win that earns a place: the Winner dialog takes the name, and
+    // the High Scores dialog follows however the Winner dialog ended.
+    if (checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest()) == GameEnd::EarnsAPlace) {
+        (void)showWinnerDialog();
+        (void)showHighScoresDialog();
+    }
 }
 
 int Shell::togglePause(bool repaint)

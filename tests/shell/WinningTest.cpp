@@ -223,6 +223,44 @@ TEST_F(WinningTest, TheLastCardHomeWinsAnUntimedGameWithTheCongratulation)
     }
 }
 
+// A timed win whose final score earns a place: the Winner dialog takes the
+// name and enters it, and the High Scores dialog follows, also when the
+// Winner dialog is closed from its system menu.
+TEST_F(WinningTest, ATimedWinTakesTheWinnersNameIntoTheHallOfFame)
+{
+    for (const bool named : {true, false}) {
+        GameState near = exhausted({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+        near.score = 300;
+        near.moveCount = 45;
+        near.elapsedTime = 250;
+        startAt(near);
+        std::vector<std::string> captions;
+        device->key(main, VK_F10);
+        device->call([&, named] {
+            Window* winner = system->activeWindow();
+            captions.push_back(winner->text());
+            if (named) {
+                device->type(winner, "Ada").key(winner, VK_RETURN);
+            } else {
+                device->close(winner);
+            }
+            device->call([&] {
+                Window* scores = system->activeWindow();
+                captions.push_back(scores->text());
+                device->key(scores, VK_ESCAPE);
+            });
+        });
+        run();
+        EXPECT_EQ(captions, (std::vector<std::string>{"Winner", "High Scores"})) << named;
+        EXPECT_EQ(shell->state().finalScore, 2308) << "300, 8 kings home, 1000 and 1000";
+        // The second round starts from the file the first one wrote; its
+        // Close enters nothing.
+        ASSERT_EQ(shell->highScores().count(), 1) << named;
+        EXPECT_EQ(winnerName(shell->highScores().entry(0)), "Ada");
+        EXPECT_EQ(shell->highScores().entry(0).points, 2308);
+    }
+}
+
 TEST_F(WinningTest, AGameSavedStoppedWithCardsLeftIsNeverWonByAReleaseOverTheTopRow)
 {
     GameState saved = exhausted({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
