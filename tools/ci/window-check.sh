@@ -17,7 +17,9 @@
 # the dialog and compares the board with the one it started with. Last, in a
 # restored position, moves a card with a mouse drag and another with the
 # keyboard, takes the second back with Backspace, saves, and compares the
-# saved game byte for byte with the one expected.
+# saved game byte for byte with the one expected. And finishes a restored,
+# nearly won timed game with a double-click and Remove, enters a name in the
+# Winner dialog and finds it in kovani.scr.
 #
 # Needs: Xvfb (xvfb), xdotool, xwininfo (x11-utils), import and convert
 # (imagemagick), cc and the X11 headers (libx11-dev), python3.
@@ -268,5 +270,45 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [[ $status -eq 0 ]] || fail "the program ended with status $status after the moves"
+
+# The end of a timed game: a near-finished game restored from the command
+# line, a double-click sends its red ace home, Remove (F10) finishes it, the
+# Winner dialog takes a typed name, the High Scores dialog follows, and
+# kovani.scr holds the name once the program has ended.
+python3 "$here/make-saved-game.py" --near-finished "$games/NEAR.KVN" || fail "cannot write the near-finished game"
+(cd "$games" && exec "$program" NEAR.KVN) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - NEAR$' 2>/dev/null | head -n1)
+[[ -n "$window" ]] || fail "no window captioned \"Kovani - NEAR\""
+sleep 0.3
+# The ace lies on top of column 0, at client y 255: window y 275. Foundation
+# 0 (client 15, 10) must change from its empty marker to the ace.
+board "$work/before-ace.png"
+xdotool mousemove --window "$window" 35 285 click --repeat 2 --delay 80 1
+sleep 0.5
+board "$work/ace.png"
+changed=$(compare -metric AE "$work/before-ace.png[56x56+15+30]" "$work/ace.png[56x56+15+30]" null: 2>&1)
+[[ "$changed" =~ ^[0-9]+$ && $changed -gt 300 ]] \
+    || fail "the double-clicked ace did not go to foundation 0 ($changed pixels changed there)"
+xdotool key F10
+timeout 10 xdotool search --sync --onlyvisible --name '^Winner$' >/dev/null 2>&1 || fail "no Winner dialog after Remove"
+xdotool type Ada
+xdotool key Return
+timeout 10 xdotool search --sync --onlyvisible --name '^High Scores$' >/dev/null 2>&1 || fail "no High Scores dialog after the Winner dialog"
+xdotool key Escape
+sleep 0.3
+"$work/xclose" "$window" || fail "cannot close window $window"
+wait "$game_pid"
+status=$?
+game_pid=""
+[[ $status -eq 0 ]] || fail "the program ended with status $status after the win"
+python3 - "$games/kovani.scr" <<'PY' || fail "kovani.scr does not hold the winner"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert len(data) == 33 and data[0] == 1, f"{len(data)} bytes, count {data[:1]}"
+name = bytes((b - 0x6B) % 256 for b in data[1:31].split(b"\0")[0])
+points, = struct.unpack("<h", data[31:33])
+assert name == b"Ada" and points > 2000, (name, points)
+PY
 
 echo "PASS: window check of $program (screenshot: $shot)"
