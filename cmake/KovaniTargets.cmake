@@ -9,6 +9,10 @@ function(kovani_target_defaults target)
 endfunction()
 
 if(KOVANI_SANITIZE)
+  # The library's own checks too: an index outside a std::array or a vector
+  # stops the test, also where it would land inside the same object, which
+  # the address sanitizer cannot see.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -191,6 +191,32 @@ TEST_F(WinningTest, RemoveSweepsColumnZeroFirstAndEachColumnFromItsTop)
     EXPECT_EQ(device->cursorShape(), CursorShape::Arrow) << "the wait cursor went";
 }
 
+// Remove makes at most 11 passes over the columns. The red cards below go
+// up one a pass (each lies in a column the pass has already left when its
+// predecessor goes up), except the jack, which follows the ten in the same
+// pass: the king would need a twelfth pass and stays.
+TEST_F(WinningTest, RemoveStopsAfterElevenPasses)
+{
+    GameState position = testsupport::boardOf(
+        {{10}, {9}, {8}, {7}, {6}, {5}, {4}, {13, 3}, {12, 2}, {11, 1}});
+    for (int f = 1; f < kFoundationCount; ++f) {
+        const int colour = f / 2;
+        for (int value = 1; value <= 13; ++value) {
+            position.foundations[f].cards[++position.foundationCounts[f]] =
+                static_cast<std::uint16_t>(colour * 13 + value);
+        }
+    }
+    position.dealtCount = kCardCount;
+    position.stockEmpty = 1;
+    position.removeAvailable = 1;
+    startAt(position);
+    remove();
+    EXPECT_EQ(shell->state().foundationCounts[0], 12) << "the ace to the queen";
+    ASSERT_EQ(shell->state().columns[7].count, 1);
+    EXPECT_EQ(shell->state().topCard(7).face, 13) << "the king waits for a twelfth pass";
+    EXPECT_EQ(shell->state().gameRunning, 1);
+}
+
 TEST_F(WinningTest, RemoveIsGrayedBeforeTheLastDealAndDoesNothingWhilePaused)
 {
     startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 9}, {-5, -5, 9}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9},
