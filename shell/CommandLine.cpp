@@ -5,17 +5,40 @@
 namespace kovani {
 
 const std::string_view kUsage =
-    "Usage: kovani [--] [SAVED-GAME]\n"
+    "Usage: kovani [--scale N] [--data-folder] [--] [SAVED-GAME]\n"
     "       kovani --picture FILE.png\n"
     "\n"
     "Kovani, a patience game for two decks.\n"
     "\n"
     "  SAVED-GAME         a saved game (.kvn) to restore at start-up\n"
     "  --picture FILE     deal a game without a window and write the board to FILE as PNG\n"
+    "  --scale N          show every pixel as N x N (1 to 8; by default from the display,\n"
+    "                     or from the environment variable KOVANI_SCALE)\n"
+    "  --data-folder      start in the player's data folder ($XDG_DATA_HOME/kovani,\n"
+    "                     by default ~/.local/share/kovani), where the high scores\n"
+    "                     and saved games then live\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "  --                 end of the options: what follows is the saved game,\n"
     "                     even when its name starts with \"-\"\n";
+
+std::optional<int> parseScale(std::string_view text)
+{
+    if (text.empty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kLargestScale) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 CommandLine parseCommandLine(std::span<const char* const> arguments)
 {
@@ -33,6 +56,20 @@ CommandLine parseCommandLine(std::span<const char* const> arguments)
             }
             if (arg == "--version") {
                 return {CommandLine::Action::Version, {}};
+            }
+            if (arg == "--scale") {
+                const std::optional<int> scale =
+                    i + 1 < arguments.size() ? parseScale(arguments[i + 1]) : std::nullopt;
+                if (!scale) {
+                    return {CommandLine::Action::Error, "--scale needs a whole number from 1 to 8"};
+                }
+                result.scale = *scale;
+                ++i;
+                continue;
+            }
+            if (arg == "--data-folder") {
+                result.dataFolder = true;
+                continue;
             }
             if (arg == "--picture") {
                 if (i + 1 >= arguments.size()) {

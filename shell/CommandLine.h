@@ -3,6 +3,7 @@
 // The game's command line: a saved game to restore at start-up, or one of
 // the options that do something else and end.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +16,18 @@ struct CommandLine {
     // Play: the saved game's path (empty for none). Picture: the PNG file.
     // Error: what is wrong, for the player.
     std::string argument;
+    // --scale N: every pixel shown as N x N; 0 leaves it to KOVANI_SCALE or
+    // the display's density.
+    int scale = 0;
+    // --data-folder: start in the player's data folder (the desktop entry
+    // asks for it, so that kovani.scr and the saved games have a home).
+    bool dataFolder = false;
 };
+
+inline constexpr int kLargestScale = 8;
+
+// A scale as the player wrote it: 1 to kLargestScale, or nothing.
+[[nodiscard]] std::optional<int> parseScale(std::string_view text);
 
 // The usage text that --help prints.
 extern const std::string_view kUsage;

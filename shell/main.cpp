@@ -5,6 +5,7 @@
 #include "platform/gdi/BitmapLoading.h"
 #include "platform/gdi/PngWriter.h"
 #include "platform/headless/HeadlessDevice.h"
+#include "platform/profile/ProfileFile.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SingleInstance.h"
 #include "platform/ui/Messages.h"
@@ -14,7 +15,15 @@
 #include "shell/DataFiles.h"
 #include "shell/Shell.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <cstring>
 #include <span>
 #include <string>
@@ -43,6 +52,31 @@ int writePicture(const char* path)
     return 0;
 }
 
+// Makes the player's data folder the current one, creating it (private to
+// the player) when missing; the game then keeps kovani.scr and offers its
+// saved games there. A folder that cannot be used is said, and the game
+// stays where it was started.
+void enterDataFolder()
+{
+    const std::optional<std::filesystem::path> folder = platform::dataFolderPath("kovani");
+    if (!folder) {
+        std::fprintf(stderr, "kovani: no home folder: the game stays in the folder it was started in\n");
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder->parent_path(), error);
+    if (!error && ::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+        error = {errno, std::generic_category()};
+    }
+    if (!error && ::chdir(folder->c_str()) != 0) {
+        error = {errno, std::generic_category()};
+    }
+    if (error) {
+        std::fprintf(stderr, "kovani: cannot use the data folder %s (%s): the game stays in the folder it was started in\n",
+                     platform::printableText(folder->string()).c_str(), error.message().c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +99,17 @@ int main(int argc, char** argv)
         break;
     }
     const std::string& commandLine = command.argument;
+    if (command.dataFolder) {
+        enterDataFolder();
+    }
+    int scale = command.scale;
+    if (const char* fromEnvironment = std::getenv("KOVANI_SCALE"); scale == 0 && fromEnvironment != nullptr) {
+        if (const std::optional<int> parsed = kovani::parseScale(fromEnvironment)) {
+            scale = *parsed;
+        } else {
+            std::fprintf(stderr, "kovani: KOVANI_SCALE is not a whole number from 1 to 8; the display decides\n");
+        }
+    }
 
     using Claim = platform::SingleInstance::Outcome;
     Claim claim = Claim::Unavailable;
@@ -79,7 +124,7 @@ int main(int argc, char** argv)
     }
 
     std::string error;
-    std::unique_ptr<platform::SdlDevice> device = platform::SdlDevice::open(&error);
+    std::unique_ptr<platform::SdlDevice> device = platform::SdlDevice::open(&error, scale);
     if (device == nullptr) {
         std::fprintf(stderr, "kovani: %s\n", error.c_str());
         return 1;

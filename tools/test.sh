@@ -26,3 +26,4 @@ cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
+tools/ci/install-check.sh build

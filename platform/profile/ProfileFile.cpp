@@ -243,6 +243,17 @@ std::string writeProfileFile(const std::filesystem::path& path, const ProfileFil
     return {};
 }
 
+std::optional<std::filesystem::path> dataFolderPath(std::string_view name)
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); isAbsoluteDirectoryName(data)) {
+        return std::filesystem::path(data) / name;
+    }
+    if (auto home = homeFolder()) {
+        return *home / ".local" / "share" / name;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> profilePath(std::string_view fileName)
 {
     const std::filesystem::path name = std::filesystem::path(fileName).filename();

@@ -62,4 +62,9 @@ struct ProfileRead {
 // user has no home folder: the settings are then not kept.
 [[nodiscard]] std::optional<std::filesystem::path> profilePath(std::string_view fileName);
 
+// The player's data folder of the program `name`: $XDG_DATA_HOME/name, or
+// else ~/.local/share/name with ~ found as for profilePath. Nothing when the
+// user has no home folder.
+[[nodiscard]] std::optional<std::filesystem::path> dataFolderPath(std::string_view name);
+
 }  // namespace platform

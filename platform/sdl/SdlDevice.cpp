@@ -41,7 +41,32 @@ int mouseButton(Uint8 sdlButton)
 
 SdlDevice::Session::~Session() { SDL_Quit(); }
 
-std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
+namespace {
+
+// The scale a display of this density wants, no larger than lets the
+// game's window fit on it: 2 from about 170 dots per inch, 3 from about 260.
+// Deviation: the classic window was 675 x 600 pixels on any screen; a
+// scaled window is that many times larger, because at a high density the
+// classic size is too small to play.
+int scaleForDisplay()
+{
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
+        return 1;
+    }
+    int scale = std::max(1, static_cast<int>(dpi / 96.0F + 0.25F));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 && (675 * scale > usable.w || 600 * scale > usable.h)) {
+            --scale;
+        }
+    }
+    return scale;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale)
 {
     const auto fail = [error](std::string text) {
         if (error != nullptr) {
@@ -87,10 +112,10 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error)
         }
         return fail(std::move(reason));
     }
-    return std::make_unique<SdlDevice>(Key{});
+    return std::make_unique<SdlDevice>(Key{}, scale > 0 ? scale : scaleForDisplay());
 }
 
-SdlDevice::SdlDevice(Key)
+SdlDevice::SdlDevice(Key, int scale) : scale_(std::max(scale, 1))
 {
     SDL_StartTextInput();
 }
@@ -187,7 +212,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         if (entry == nullptr) {
             return std::nullopt;
         }
-        const Point position{event.motion.x, event.motion.y};
+        const Point position{event.motion.x / scale_, event.motion.y / scale_};
         if (warp_ && nowMs() > warp_->untilMs) {
             warp_.reset();
         }
@@ -213,7 +238,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         }
         input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         input.window = entry->window;
-        input.position = {event.button.x, event.button.y};
+        input.position = {event.button.x / scale_, event.button.y / scale_};
         input.button = button;
         input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
         return input;
@@ -290,7 +315,8 @@ std::optional<InputEvent> SdlDevice::translateText()
 void SdlDevice::windowCreated(Window& window)
 {
     const bool framed = (window.style() & WS_CAPTION) == WS_CAPTION;
-    auto desktop = std::make_unique<sdl::SdlWindow>(window.text(), window.rect().topLeft(), window.surface().size(), framed);
+    auto desktop =
+        std::make_unique<sdl::SdlWindow>(window.text(), window.rect().topLeft(), window.surface().size(), framed, scale_);
     if (!desktop->valid()) {
         std::fprintf(stderr, "kovani: cannot open a window: %s\n", SDL_GetError());
         return;
@@ -344,7 +370,7 @@ Rect SdlDevice::desktopArea(const Window* window)
     if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
         return {0, 0, 1024, 768};  // a desktop SDL cannot measure: the smallest usual one
     }
-    return Rect::ofSize(area.x, area.y, area.w, area.h);
+    return Rect::ofSize(area.x / scale_, area.y / scale_, area.w / scale_, area.h / scale_);
 }
 
 void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
@@ -363,7 +389,9 @@ void SdlDevice::setCursorPos(Window& window, Point position)
         return;
     }
     warp_ = PendingWarp{entry->desktop->id(), position, nowMs() + kWarpEchoMs};
-    SDL_WarpMouseInWindow(entry->desktop->handle(), position.x, position.y);
+    // The middle of the pixel's square, so that the move it makes reads back
+    // as the same pixel.
+    SDL_WarpMouseInWindow(entry->desktop->handle(), position.x * scale_ + scale_ / 2, position.y * scale_ + scale_ / 2);
 }
 
 void SdlDevice::setCursorShape(CursorShape shape)

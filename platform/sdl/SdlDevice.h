@@ -28,8 +28,13 @@ class SingleInstance;
 class SdlDevice : public Device {
 public:
     // Opens SDL's video; null with a message for the player in `error` when
-    // there is no display to open.
-    [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error);
+    // there is no display to open. Every pixel of the layer shows as
+    // `scale` x `scale` pixels of the desktop; 0 chooses by the display's
+    // density (1 at 96 dots per inch and below).
+    [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error, int scale = 1);
+
+    // The scale the device draws at.
+    [[nodiscard]] int scale() const { return scale_; }
 
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
@@ -69,7 +74,7 @@ private:
     };
 
 public:
-    explicit SdlDevice(Key);
+    SdlDevice(Key, int scale);
 
 private:
 
@@ -112,6 +117,7 @@ private:
     static constexpr std::uint64_t kRaiseCheckMs = 250;
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
     bool listening_ = false;
+    int scale_ = 1;
     std::function<void()> onRaise_;
 };
 

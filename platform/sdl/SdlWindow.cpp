@@ -18,8 +18,8 @@ struct FreeSurface {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed)
-    : position_(position), framed_(framed)
+SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale)
+    : position_(position), framed_(framed), scale_(std::max(scale, 1))
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!framed) {
@@ -27,8 +27,9 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
         // no decoration from the desktop.
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     }
-    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, std::max(1, surfaceSize.width),
-                                   std::max(1, surfaceSize.height), flags));
+    window_.reset(SDL_CreateWindow(title.c_str(), position.x * scale_, position.y * scale_,
+                                   std::max(1, surfaceSize.width) * scale_, std::max(1, surfaceSize.height) * scale_,
+                                   flags));
 }
 
 void SdlWindow::show(bool shown)
@@ -84,12 +85,12 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
     bool whole = false;
     if (last_.size() != frame.size()) {
         last_ = Bitmap(frame.width(), frame.height());
-        SDL_SetWindowSize(window_.get(), std::max(1, frame.width()), std::max(1, frame.height()));
+        SDL_SetWindowSize(window_.get(), std::max(1, frame.width()) * scale_, std::max(1, frame.height()) * scale_);
         whole = true;
     }
     if (position != position_) {
         position_ = position;
-        SDL_SetWindowPosition(window_.get(), position.x, position.y);
+        SDL_SetWindowPosition(window_.get(), position.x * scale_, position.y * scale_);
     }
     const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
     for (int y = area.top; y < area.bottom; ++y) {
@@ -136,24 +137,46 @@ void SdlWindow::blit(Rect area)
     if (surface == nullptr) {
         return;
     }
-    area = intersect(area, intersect(last_.bounds(), {0, 0, surface->w, surface->h}));
+    area = intersect(area, intersect(last_.bounds(), {0, 0, surface->w / scale_, surface->h / scale_}));
     if (area.empty()) {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
-    const int sourcePitch = last_.width() * static_cast<int>(sizeof(Pixel));
-    const auto* source = last_.row(area.top) + area.left;
-    auto* target = static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch
-        + area.left * surface->format->BytesPerPixel;
-    // Copies row by row when the formats match and converts otherwise.
-    SDL_ConvertPixels(area.width(), area.height(), kOurFormat, source, sourcePitch, surface->format->format, target,
-                      surface->pitch);
+    const Rect target = Rect::ofSize(area.left * scale_, area.top * scale_, area.width() * scale_,
+                                     area.height() * scale_);
+    auto* destination = static_cast<Uint8*>(surface->pixels) + target.top * surface->pitch
+        + target.left * surface->format->BytesPerPixel;
+    if (scale_ == 1) {
+        // Copies row by row when the formats match and converts otherwise.
+        SDL_ConvertPixels(area.width(), area.height(), kOurFormat, last_.row(area.top) + area.left,
+                          last_.width() * static_cast<int>(sizeof(Pixel)), surface->format->format, destination,
+                          surface->pitch);
+    } else {
+        // Every pixel becomes a square of scale x scale: each source row is
+        // widened once and converted into `scale` rows of the surface.
+        const auto width = static_cast<std::size_t>(target.width());
+        if (scaled_.size() < width) {
+            scaled_.resize(width);
+        }
+        for (int y = area.top; y < area.bottom; ++y) {
+            const Pixel* source = last_.row(y) + area.left;
+            for (std::size_t x = 0; x < width; ++x) {
+                scaled_[x] = source[x / static_cast<std::size_t>(scale_)];
+            }
+            for (int copy = 0; copy < scale_; ++copy) {
+                Uint8* row = destination + ((y - area.top) * scale_ + copy) * surface->pitch;
+                SDL_ConvertPixels(target.width(), 1, kOurFormat, scaled_.data(),
+                                  target.width() * static_cast<int>(sizeof(Pixel)), surface->format->format, row,
+                                  surface->pitch);
+            }
+        }
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    const SDL_Rect rect{area.left, area.top, area.width(), area.height()};
+    const SDL_Rect rect{target.left, target.top, target.width(), target.height()};
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 

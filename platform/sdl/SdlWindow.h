@@ -10,6 +10,7 @@
 #include <SDL_video.h>
 
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,11 @@ namespace platform::sdl {
 class SdlWindow {
 public:
     // A hidden desktop window whose drawable area is `surfaceSize`, placed at
-    // `position`. `framed` windows get the desktop's caption and close button;
-    // the others (popups) are bare. Check valid(): SDL may refuse.
-    SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed);
+    // `position`, both in the layer's pixels. `framed` windows get the
+    // desktop's caption and close button; the others (popups) are bare. On
+    // the desktop every pixel is `scale` x `scale` (nearest neighbour), and
+    // so are positions. Check valid(): SDL may refuse.
+    SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale = 1);
 
     [[nodiscard]] bool valid() const { return window_ != nullptr; }
     [[nodiscard]] Uint32 id() const { return SDL_GetWindowID(window_.get()); }
@@ -42,7 +45,8 @@ public:
     // The last frame, as it should be on the screen.
     [[nodiscard]] const Bitmap& lastFrame() const { return last_; }
     // A pixel as it lies in the window surface now, read back through the
-    // surface's own format; nothing outside it.
+    // surface's own format, at a point of the desktop window (scaled);
+    // nothing outside it.
     [[nodiscard]] std::optional<Pixel> surfacePixel(Point at) const;
 
 private:
@@ -57,6 +61,10 @@ private:
     Point position_{};
     bool shown_ = false;
     bool framed_ = false;
+    int scale_ = 1;
+    // The scaled rows of one blit, kept so that a blit allocates nothing
+    // once it has grown.
+    std::vector<Pixel> scaled_;
 };
 
 }  // namespace platform::sdl

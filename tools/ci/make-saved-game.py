@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a saved game (version 1.10) right after an opening deal.
 
-Usage: make-saved-game.py [--move FROM,TO] FILE [SEED [TOPS]]
+Usage: make-saved-game.py [--untimed] [--move FROM,TO] FILE [SEED [TOPS]]
        make-saved-game.py --near-finished FILE
 
 The shuffle is Python's, from SEED (default 1): each face 1..52 twice. TOPS,
@@ -9,6 +9,8 @@ ten faces separated by commas, chooses the face-up cards of columns 0 to 9
 (the shuffle fills in the rest). The deal is the game's: two face-down
 cards (back 101) and one face-up card on each of the ten columns, the rest
 in the stock. Timed, running, no moves.
+
+--untimed writes an untimed game (the status line then shows no clock).
 
 --move FROM,TO moves the top card of column FROM onto the top card of column
 TO, as the game does when the player drops it there (the tests use this to
@@ -45,7 +47,7 @@ def move_top(cards, columns, top_y, source, target):
         top_y[source] = 60
 
 
-def saved_game(seed, tops=None, moves=()):
+def saved_game(seed, tops=None, moves=(), timed=1):
     faces = [face for face in range(1, 53) for _ in range(2)]
     for face in tops or []:
         faces.remove(face)
@@ -72,7 +74,7 @@ def saved_game(seed, tops=None, moves=()):
         move_top(cards, columns, top_y, source, target)
 
     out = bytearray(b"KVN")
-    out += bytes([11, 1, 30, 0, 0, 0, 1])        # version, TimedGame, dealtCount, flags
+    out += bytes([11, timed, 30, 0, 0, 0, 1])    # version, TimedGame, dealtCount, flags
     out += struct.pack("<HHh", 0, len(moves), 0)  # elapsedTime, moveCount, score
     out += bytes(16)                              # reserved
     out += bytes(deck_order[1:])
@@ -135,7 +137,14 @@ def main():
             f.write(near_finished())
         return 0
     moves = []
-    while len(args) >= 2 and args[0] == "--move":
+    timed = 1
+    while args and args[0] in ("--move", "--untimed"):
+        if args[0] == "--untimed":
+            timed = 0
+            args = args[1:]
+            continue
+        if len(args) < 2:
+            break
         moves.append(tuple(int(column) for column in args[1].split(",")))
         args = args[2:]
     if len(args) not in (1, 2, 3):
@@ -145,7 +154,7 @@ def main():
     if tops is not None and len(tops) != 10:
         print("TOPS names ten faces", file=sys.stderr)
         return 2
-    data = saved_game(int(args[1]) if len(args) >= 2 else 1, tops, moves)
+    data = saved_game(int(args[1]) if len(args) >= 2 else 1, tops, moves, timed)
     assert len(data) == 1070
     with open(args[0], "wb") as f:
         f.write(data)

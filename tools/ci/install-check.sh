@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The CI check of the installed game as a desktop player meets it.
+#
+#   tools/ci/install-check.sh BUILD-FOLDER
+#
+# Installs the build into a fresh prefix, validates the desktop entry and the
+# software-centre description, renders both manual pages, then in a private
+# Xvfb without a window manager: starts the game from its desktop entry's
+# Exec line and checks that it finds its help and keeps kovani.scr in the
+# player's data folder; shows a restored game at --scale 1 and 2 and checks
+# that the second screenshot is the first with every pixel doubled; and
+# plays the same move at both scales and checks that the two saved games
+# are the same.
+#
+# Needs: cmake, desktop-file-validate (desktop-file-utils), appstreamcli
+# (appstream), man (man-db), Xvfb, xdotool, import, convert and compare
+# (imagemagick), cc and the X11 headers, python3.
+set -u
+
+build=${1:-}
+if [[ -z "$build" || ! -d "$build" ]]; then
+    echo "usage: $0 BUILD-FOLDER" >&2
+    exit 2
+fi
+build=$(realpath "$build")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kovani-install-check.XXXXXX")
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+    if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null
+    fi
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: install check: $*"
+    [[ -s "$work/game.log" ]] && { echo "--- program output ---"; cat "$work/game.log"; }
+    exit 1
+}
+
+for tool in cmake desktop-file-validate appstreamcli man Xvfb xdotool import convert compare cc python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+entry="$prefix/share/applications/org.kovani.Kovani.desktop"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.kovani.Kovani.metainfo.xml" >"$work/appstream.log" 2>&1 \
+    || fail "the metainfo does not validate: $(cat "$work/appstream.log")"
+for page in man6/kovani.6 man1/kvnconv.1; do
+    MANWIDTH=80 man -l "$prefix/share/man/$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $page failed"
+    grep -q '^NAME' "$work/page.txt" || fail "man -l $page shows no NAME section"
+    [[ ! -s "$work/page.err" ]] || fail "man -l $page warns: $(head -n 3 "$work/page.err")"
+done
+for size in 16 32 48 64 128 256; do
+    [[ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/kovani.png" ]] || fail "no ${size}x${size} icon"
+done
+
+cc -O -o "$work/xclose" "$here/xclose.c" -lX11 || fail "cannot build xclose"
+# Large enough for the game at scale 2.
+Xvfb -displayfd 3 -screen 0 1600x1300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY KOVANI_SCALE KOVANI_DATA_DIR
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME/kovani" "$work/elsewhere"
+# A back that does not animate, so that two screenshots can be compared.
+printf '[Defaults]\nDeck=2\n' >"$XDG_CONFIG_HOME/kovani/kovani.ini"
+
+wait_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+stop_game() {
+    "$work/xclose" "$1" || fail "cannot close window $1"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [[ $status -eq 0 ]] || fail "the game ended with status $status"
+}
+
+# From the desktop entry, as a menu starts it: its Exec line without the
+# file code, from another folder, the installed programs on the path.
+exec_line=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[fFuU]//g')
+[[ -n "$exec_line" ]] || fail "the desktop entry has no Exec line"
+(cd "$work/elsewhere" && PATH="$prefix/bin:$PATH" exec $exec_line) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(wait_window '^Kovani$')
+[[ -n "$window" ]] || fail "no window from the desktop entry's Exec line \"$exec_line\""
+[[ -f "$XDG_DATA_HOME/kovani/kovani.scr" ]] || fail "kovani.scr is not in the player's data folder"
+[[ ! -e "$work/elsewhere/kovani.scr" ]] || fail "kovani.scr landed in the folder the menu started from"
+xdotool key F1
+[[ -n "$(wait_window 'Kovani Help$')" ]] || fail "the installed game does not find its help"
+stop_game "$window"
+
+# The same restored game at scale 1 and 2: the same picture, doubled, and
+# the same move leaving the same saved game.
+games="$work/games"
+mkdir -p "$games"
+tops=5,6,34,9,20,45,13,1,27,40
+python3 "$here/make-saved-game.py" --untimed "$games/START.KVN" 7 "$tops" || fail "cannot write the game"
+for scale in 1 2; do
+    (cd "$games" && exec "$prefix/bin/kovani" --scale "$scale" START.KVN) >"$work/game.log" 2>&1 &
+    game_pid=$!
+    window=$(wait_window '^Kovani - START$')
+    [[ -n "$window" ]] || fail "no window at scale $scale"
+    sleep 0.5
+    import -window "$window" "PNG24:$work/scale$scale.png" || fail "cannot capture the window at scale $scale"
+    # Red 5 of column 0 onto red 6 of column 1; client points lie 20 pixels
+    # below the window's top (the menu bar).
+    s=$scale
+    xdotool mousemove --window "$window" $((25 * s)) $((115 * s)) mousedown 1
+    for step in 1 2 3 4 5 6; do
+        xdotool mousemove --window "$window" $(((25 + 11 * step) * s)) $(((115 + 3 * step) * s))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool key alt+g
+    sleep 0.3
+    xdotool key s
+    timeout 10 xdotool search --sync --onlyvisible --name '^Save a Game$' >/dev/null 2>&1 || fail "no Save dialog at scale $scale"
+    xdotool type "scale$scale"
+    xdotool key Return
+    for _ in $(seq 50); do [[ -f "$games/scale$scale.kvn" ]] && break; sleep 0.1; done
+    [[ -f "$games/scale$scale.kvn" ]] || fail "no saved game at scale $scale"
+    stop_game "$window"
+done
+convert "$work/scale1.png" -scale 200% "$work/doubled.png" || fail "cannot double the scale-1 screenshot"
+differ=$(compare -metric AE "$work/doubled.png" "$work/scale2.png" null: 2>&1)
+[[ "$differ" == "0" ]] || fail "at scale 2 the window is not the scale-1 window doubled ($differ pixels differ)"
+# The elapsed time (the word at offset 10) runs while the check plays.
+cmp -l "$games/scale1.kvn" "$games/scale2.kvn" | awk '$1 != 11 && $1 != 12' >"$work/cmp.log"
+[[ ! -s "$work/cmp.log" ]] || fail "the move at scale 2 saved another game than at scale 1: $(head -n 5 "$work/cmp.log")"
+cmp -s "$games/START.KVN" "$games/scale1.kvn" && fail "the drag moved no card"
+
+echo "PASS: install check"
