@@ -32,6 +32,13 @@ TEST(CommandLineTest, OptionsEndAtDoubleDashOrAtTheSavedGame)
         {{"--picture", "--"}, Action::Picture, "--"},
         {{"--picture"}, Action::Error, nullptr},
         {{"-friday.kvn"}, Action::Error, nullptr},
+        {{"--scale", "2", "friday.kvn"}, Action::Play, "friday.kvn"},
+        {{"--data-folder", "--", "-x"}, Action::Play, "-x"},
+        {{"--scale"}, Action::Error, nullptr},
+        {{"--scale", "0"}, Action::Error, nullptr},
+        {{"--scale", "9"}, Action::Error, nullptr},
+        {{"--scale", "2x"}, Action::Error, nullptr},
+        {{"--scale", "-1"}, Action::Error, nullptr},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = parseCommandLine(c.args);
@@ -43,6 +50,22 @@ TEST(CommandLineTest, OptionsEndAtDoubleDashOrAtTheSavedGame)
         if (c.argument != nullptr) {
             EXPECT_EQ(parsed.argument, c.argument) << shown;
         }
+    }
+}
+
+TEST(CommandLineTest, ScaleAndDataFolderAreTaken)
+{
+    const std::vector<const char*> args{"--data-folder", "--scale", "3"};
+    const CommandLine parsed = parseCommandLine(args);
+    EXPECT_EQ(parsed.action, Action::Play);
+    EXPECT_EQ(parsed.scale, 3);
+    EXPECT_TRUE(parsed.dataFolder);
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{}).scale, 0) << "the display decides";
+    for (const char* text : {"1", "8", "08"}) {
+        EXPECT_TRUE(parseScale(text).has_value()) << text;
+    }
+    for (const char* text : {"", "0", "9", "10", " 2", "2 ", "+2", "x"}) {
+        EXPECT_FALSE(parseScale(text).has_value()) << text;
     }
 }
 

@@ -156,6 +156,12 @@ TEST_F(ProfileFileTest, TheProfileFolderNeverFallsBackToASharedFolder)
         const auto path = profilePath("kovani.ini");
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(*path, c.expected) << (c.home ? c.home : "(unset)");
+        // The data folder follows the same home.
+        ::unsetenv("XDG_DATA_HOME");
+        const auto data = dataFolderPath("kovani");
+        ASSERT_TRUE(data.has_value());
+        const fs::path home = c.home != nullptr && c.home[0] == '/' ? fs::path(c.home) : accountHome;
+        EXPECT_EQ(*data, home / ".local/share/kovani") << (c.home ? c.home : "(unset)");
     }
     ::setenv("HOME", savedHome.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
