@@ -189,7 +189,11 @@ std::optional<std::uint16_t> decodeSavedGame(std::span<const std::uint8_t> bytes
     // read and found sound.
     GameState next = state;
     // The file fills the columns only up to their counts and the piles only
-    // at their tops: nothing of the game in play may stay behind the rest.
+    // at their tops. Deviation: the classic game read them into the tables
+    // of the game in play, where the slots above the counts and the piles'
+    // lower entries kept the cards of the game before; they start empty
+    // here and the piles are rebuilt from their tops, because every slot
+    // above a count is 0 and a pile runs from its ace in a sound game.
     next.columns = {};
     next.foundations = {};
     std::uint16_t timedGame = 0;
