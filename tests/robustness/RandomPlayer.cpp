@@ -122,31 +122,6 @@ bool sameBoard(const GameState& a, const GameState& b)
         && a.dealtCount == b.dealtCount;
 }
 
-// A game near its end, as the game itself would hold it: `columns` on the
-// board (faces from the bottom up, negative for face down) and every other
-// card on the foundations, each pile of its colour up to `upTo`.
-GameState nearTheEnd(const std::vector<std::vector<int>>& columns, int upTo)
-{
-    GameState state = testsupport::boardOf(columns);
-    const int onBoard = state.dealtCount;
-    for (int f = 0; f < kFoundationCount; ++f) {
-        for (int value = 1; value <= upTo; ++value) {
-            state.foundations[f].cards[value] = static_cast<std::uint16_t>((f / 2) * 13 + value);
-        }
-        state.foundationCounts[f] = static_cast<std::uint16_t>(upTo);
-    }
-    std::array<int, kFaceCount + 1> seen{};
-    for (int k = onBoard + 1; k <= kCardCount; ++k) {
-        const int face = state.deckOrder[k];
-        const int f = 2 * colourOf(face) + seen[static_cast<std::size_t>(face)]++;
-        state.cards[k] = {static_cast<std::uint16_t>(face), static_cast<std::int16_t>(columnXOf(f)), kTopRowY, kCardSize, 1};
-    }
-    state.dealtCount = kCardCount;
-    state.stockEmpty = 1;
-    state.removeAvailable = 1;
-    return state;
-}
-
 }  // namespace
 
 RandomPlayer::RandomPlayer(std::uint64_t seed, std::filesystem::path folder, std::filesystem::path helpFile,
@@ -159,8 +134,8 @@ RandomPlayer::RandomPlayer(std::uint64_t seed, std::filesystem::path folder, std
     // Two games near their end, so that random play also wins: eight kings
     // left, and the top three cards of each colour twice over with two of
     // them face down.
-    saved_["nearly"] = nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
-    saved_["endgame"] = nearTheEnd({{13, 12, 11}, {-13, 11, 12}, {26, 25, 24}, {24, 25, 26}, {39, 38, 37},
+    saved_["nearly"] = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    saved_["endgame"] = testsupport::nearTheEnd({{13, 12, 11}, {-13, 11, 12}, {26, 25, 24}, {24, 25, 26}, {39, 38, 37},
                                     {-37, -38, 39}, {52, 51, 50}, {50, 51, 52}, {}, {}},
                                    10);
     for (const auto& [name, game] : saved_) {
