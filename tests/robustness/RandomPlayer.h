@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,15 @@ private:
     platform::Point boardPoint(bool anywhere);
     [[nodiscard]] platform::Point frame(int x, int y) const;
     [[nodiscard]] bool grayed(int command) const;
-    void describe(const std::string& what);
+    // Adds to the description of the event under way.
+    template <typename... Parts>
+    void describe(const Parts&... parts)
+    {
+        std::ostringstream text;
+        (text << ... << parts);
+        describeText(text.str());
+    }
+    void describeText(const std::string& what);
 
     std::uint64_t below(std::uint64_t n);
     bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
