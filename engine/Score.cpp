@@ -2,6 +2,8 @@
 
 #include "engine/Foundations.h"
 
+#include <algorithm>
+
 namespace kovani {
 
 void clockTick(GameState& state)
@@ -16,7 +18,11 @@ void clockTick(GameState& state)
         } else if (state.moveCount > 50) {
             penalty = 1;
         }
-        state.score = static_cast<std::int16_t>(state.score - penalty);
+        // Deviation: the classic game's 16-bit score turned round to
+        // +32767 after some four and a half hours of a slow game left
+        // running; it stays at -32768 here, because time alone must never
+        // earn points (nor a place among the high scores).
+        state.score = static_cast<std::int16_t>(std::max(state.score - penalty, -32768));
         state.penaltyTicks = 0;
     }
     if (++state.secondTicks >= 2) {

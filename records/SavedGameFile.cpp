@@ -188,6 +188,14 @@ std::optional<std::uint16_t> decodeSavedGame(std::span<const std::uint8_t> bytes
     // Into a copy: the game in play changes only once the whole file is
     // read and found sound.
     GameState next = state;
+    // The file fills the columns only up to their counts and the piles only
+    // at their tops. Deviation: the classic game read them into the tables
+    // of the game in play, where the slots above the counts and the piles'
+    // lower entries kept the cards of the game before; they start empty
+    // here and the piles are rebuilt from their tops, because every slot
+    // above a count is 0 and a pile runs from its ace in a sound game.
+    next.columns = {};
+    next.foundations = {};
     std::uint16_t timedGame = 0;
     in.flag(timedGame);               // +4
     in.byte(next.dealtCount);         // +5
@@ -222,7 +230,17 @@ std::optional<std::uint16_t> decodeSavedGame(std::span<const std::uint8_t> bytes
         }
     }
     for (int f = 0; f < kFoundationCount; ++f) {  // +1004
-        in.word(next.foundations[f].cards[next.foundationCounts[f]]);
+        Foundation& pile = next.foundations[f];
+        const int count = next.foundationCounts[f];
+        pile.cards[0] = kEmptyPileMarker;
+        in.word(pile.cards[count]);
+        // A pile runs from the ace of its colour up to its top card.
+        const int top = pile.cards[count];
+        if (count > 0 && top >= 1 && top <= kFaceCount && valueOf(top) == count) {
+            for (int j = 1; j < count; ++j) {
+                pile.cards[j] = static_cast<std::uint16_t>(top - count + j);
+            }
+        }
     }
     for (Column& column : next.columns) {  // +1020
         in.byte(column.count);

@@ -44,6 +44,21 @@ TEST(ScoreClock, AMoveTakenBackBringsTheSmallerPenaltyAtTheNextCheck)
     EXPECT_EQ(state.score, -1);
 }
 
+// The penalty never turns the 16-bit score round: it stops at its floor.
+TEST(ScoreClock, ThePenaltyStopsAtTheLowestScore)
+{
+    const std::pair<int, int> cases[] = {{-32758, -32768}, {-32765, -32768}, {-32768, -32768}};
+    for (const auto& [score, after] : cases) {
+        GameState state;
+        state.moveCount = 160;
+        state.score = static_cast<std::int16_t>(score);
+        for (int tick = 0; tick < 20; ++tick) {
+            clockTick(state);
+        }
+        EXPECT_EQ(state.score, after) << score;
+    }
+}
+
 TEST(ScoreClock, TheClockStopsAt32767AndTheCountersRunOnWhereTheyStood)
 {
     GameState state;

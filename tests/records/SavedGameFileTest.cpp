@@ -113,6 +113,26 @@ TEST(SavedGameFile, ReadsBackWhatWasWrittenWithTheDecisionsOfTheReader)
     EXPECT_EQ(again, first);
 }
 
+// A restore over a game with longer columns and fuller piles keeps nothing
+// of it: the slots above each column's count are empty again, and each pile
+// holds its own colour from the ace to the top the file names.
+TEST(SavedGameFile, NothingOfTheGameInPlayStaysBehindARestore)
+{
+    const auto pile = [](GameState& game, int column, int f, int firstFace, int count) {
+        testsupport::sendHome(game, column, f, count);
+        for (int j = 1; j <= count; ++j) {
+            game.foundations[f].cards[j] = static_cast<std::uint16_t>(firstFace + j - 1);
+        }
+    };
+    GameState saved = dealtGame(3);
+    pile(saved, 0, 2, 14, 3);  // blue ace to 3
+    GameState restored = dealtGame(8, 4242);
+    pile(restored, 1, 2, 1, 5);  // red ace to 5
+    ASSERT_TRUE(decodeSavedGame(encodeSavedGame(saved, 1), 101, restored));
+    EXPECT_EQ(restored.columns, saved.columns);
+    EXPECT_EQ(restored.foundations, saved.foundations);
+}
+
 TEST(SavedGameFile, FaceDownCardsTakeTheBackOfTheDeckChosenNow)
 {
     const Bytes b = encodeSavedGame(dealtGame(0, 777'777, 2), 1);  // deck 2: back 103

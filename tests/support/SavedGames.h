@@ -128,6 +128,33 @@ inline kovani::GameState boardOf(const std::vector<std::vector<int>>& columns, s
     return state;
 }
 
+// A game with the stock dealt out near its end, as the game itself would
+// hold it: `columns` laid out as boardOf does and every other card on the
+// foundations, each pile of its colour from the ace up to `upTo`, their
+// records where a card that went home lies.
+inline kovani::GameState nearTheEnd(const std::vector<std::vector<int>>& columns, int upTo)
+{
+    using namespace kovani;
+    GameState state = boardOf(columns);
+    for (int f = 0; f < kFoundationCount; ++f) {
+        for (int value = 1; value <= upTo; ++value) {
+            state.foundations[f].cards[value] = static_cast<std::uint16_t>((f / 2) * 13 + value);
+        }
+        state.foundationCounts[f] = static_cast<std::uint16_t>(upTo);
+    }
+    std::vector<int> seen(kFaceCount + 1, 0);
+    for (int k = state.dealtCount + 1; k <= kCardCount; ++k) {
+        const int face = state.deckOrder[k];
+        const int f = 2 * colourOf(face) + seen[static_cast<std::size_t>(face)]++;
+        state.cards[k] = {static_cast<std::uint16_t>(face), static_cast<std::int16_t>(columnXOf(f)), kTopRowY,
+                          kCardSize, 1};
+    }
+    state.dealtCount = kCardCount;
+    state.stockEmpty = 1;
+    state.removeAvailable = 1;
+    return state;
+}
+
 inline Bytes readBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
