@@ -18,7 +18,8 @@ fi
 rm -rf "$plain"
 
 cmake --build build -j2
-ctest --test-dir build --output-on-failure -j2
+# Under a virtual display, so that the tests of the real screen run too.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j2
 
 # The sanitizers watch our code; the X11 and font libraries stay outside.
 tools/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_WERROR=ON -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_SDL=OFF

@@ -3,11 +3,14 @@
 #include "platform/files/PrintableText.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SingleInstance.h"
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Support.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -115,7 +118,8 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale)
     return std::make_unique<SdlDevice>(Key{}, scale > 0 ? scale : scaleForDisplay());
 }
 
-SdlDevice::SdlDevice(Key, int scale) : scale_(std::max(scale, 1))
+SdlDevice::SdlDevice(Key, int scale)
+    : wake_(std::make_shared<UniqueFd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))), scale_(std::max(scale, 1))
 {
     SDL_StartTextInput();
 }
@@ -126,14 +130,18 @@ std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::
 
 void SdlDevice::acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise)
 {
-    // The listener thread only raises a flag, which the main thread reads
-    // at least every kRaiseCheckMs while it waits. Pushing an SDL event
-    // from that thread would make SDL wake the main thread by sending an X
-    // event to a window, which fails with BadWindow (and ends the program)
-    // when that window is being destroyed at the same moment.
+    // The listener thread raises a flag and wakes the main thread's wait
+    // through an eventfd of our own. Pushing an SDL event from that thread
+    // would make SDL wake the main thread by sending an X event to a
+    // window, which fails with BadWindow (and ends the program) when that
+    // window is being destroyed at the same moment.
     listening_ = true;
     onRaise_ = std::move(onRaise);
-    instance.listen([flag = raiseRequested_] { flag->store(true); });
+    instance.listen([flag = raiseRequested_, wake = wake_] {
+        flag->store(true);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake->get(), &one, sizeof one);
+    });
 }
 
 void SdlDevice::setWindowIcon(Window& window, const Bitmap& icon)
@@ -166,9 +174,42 @@ SdlDevice::Entry* SdlDevice::entryForId(Uint32 windowId)
 
 std::uint64_t SdlDevice::nowMs() { return SDL_GetTicks64(); }
 
+int SdlDevice::connectionFd()
+{
+    if (!connectionLooked_ && !windows_.empty()) {
+        connectionLooked_ = true;
+        xConnection_ = sdl::x11ConnectionOf(windows_.front().desktop->handle());
+    }
+    return xConnection_;
+}
+
 void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 {
-    if (!pendingText_.empty()) {
+    if (!pendingText_.empty() || raiseRequested_->load()) {
+        return;
+    }
+    // On X11 the wait is a poll of the display's connection and of our own
+    // wake-up: it sleeps until input, the deadline or a raise request, and
+    // SDL's own wait (which would need waking by events sent to a window)
+    // is never used. SDL first reads everything the connection holds.
+    if (const int fd = connectionFd(); fd >= 0) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            return;
+        }
+        int timeout = -1;
+        if (deadlineMs) {
+            const std::uint64_t now = nowMs();
+            if (*deadlineMs <= now) {
+                return;
+            }
+            timeout = static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, INT_MAX));
+        }
+        std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {wake_->get(), POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), timeout) > 0 && (fds[1].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wake_->get(), &count, sizeof count);
+        }
         return;
     }
     std::uint64_t wait = listening_ ? kRaiseCheckMs : INT_MAX;

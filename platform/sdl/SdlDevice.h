@@ -4,6 +4,7 @@
 // window, drawn in software through SDL's window surface (no renderer, no
 // GL), with input, the pointer, the cursor shapes and the beep from SDL.
 
+#include "platform/files/UniqueFd.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/sdl/SdlBeep.h"
 #include "platform/sdl/SdlWindow.h"
@@ -114,9 +115,15 @@ private:
     // A typed text can hold several characters; the ones not yet handed out.
     std::string pendingText_;
     Window* pendingTextWindow_ = nullptr;
+    // Where SDL cannot say which connection to poll (not X11), the wait
+    // looks for a raise request at least this often.
     static constexpr std::uint64_t kRaiseCheckMs = 250;
+    [[nodiscard]] int connectionFd();
+    int xConnection_ = -1;
+    bool connectionLooked_ = false;
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
     bool listening_ = false;
+    std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests write to
     int scale_ = 1;
     std::function<void()> onRaise_;
 };

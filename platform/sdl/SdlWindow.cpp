@@ -93,17 +93,28 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
         SDL_SetWindowPosition(window_.get(), position.x * scale_, position.y * scale_);
     }
     const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    // Only the rows that changed go to the screen: a frame that changes no
+    // pixel (the clock redrawn with the same time) sends the X server
+    // nothing, and a sleeping game stays asleep.
+    Rect changed{};
     for (int y = area.top; y < area.bottom; ++y) {
-        std::copy_n(frame.row(y) + area.left, area.width(), last_.row(y) + area.left);
+        const Pixel* from = frame.row(y) + area.left;
+        Pixel* to = last_.row(y) + area.left;
+        if (whole || !std::equal(from, from + area.width(), to)) {
+            std::copy_n(from, area.width(), to);
+            changed = changed.empty() ? Rect{area.left, y, area.right, y + 1} : unite(changed, {area.left, y, area.right, y + 1});
+        }
     }
-    if (shown_) {
-        blit(area);
+    if (shown_ && !changed.empty()) {
+        ++screenUpdates_;
+        blit(changed);
     }
 }
 
 void SdlWindow::redraw()
 {
     if (shown_) {
+        ++screenUpdates_;
         blit(last_.bounds());
     }
 }

@@ -42,6 +42,9 @@ public:
     // Puts the whole last frame on the screen again.
     void redraw();
 
+    // How many times the window was written to the screen (tests).
+    [[nodiscard]] int screenUpdates() const { return screenUpdates_; }
+
     // The last frame, as it should be on the screen.
     [[nodiscard]] const Bitmap& lastFrame() const { return last_; }
     // A pixel as it lies in the window surface now, read back through the
@@ -62,6 +65,7 @@ private:
     bool shown_ = false;
     bool framed_ = false;
     int scale_ = 1;
+    int screenUpdates_ = 0;
     // The scaled rows of one blit, kept so that a blit allocates nothing
     // once it has grown.
     std::vector<Pixel> scaled_;

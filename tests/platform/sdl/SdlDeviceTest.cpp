@@ -1,11 +1,17 @@
 #include "platform/sdl/SdlDevice.h"
 
+#include "platform/sdl/SingleInstance.h"
+
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -113,6 +119,80 @@ TEST_F(SdlDeviceTest, DestroyedWindowLeavesTheDesktop)
     EXPECT_EQ(screen_->desktopWindow(*window_), nullptr);
     screen_->beep();  // with or without a sound device, nothing else happens
     pumpFor(50);
+}
+
+TEST_F(SdlDeviceTest, FrameThatChangesNoPixelSendsNothingToTheScreen)
+{
+    const auto paint = [this](ColorRef color) {
+        WindowDC dc(*system_, *window_, window_->clientRect());
+        dc.dc().fillRect({10, 20, 30, 40}, Brush::solid(color));
+    };
+    paint(rgb(255, 0, 0));
+    const int updates = desktop_->screenUpdates();
+    paint(rgb(255, 0, 0));
+    EXPECT_EQ(desktop_->screenUpdates(), updates);
+    paint(rgb(0, 0, 255));
+    EXPECT_EQ(desktop_->screenUpdates(), updates + 1);
+    EXPECT_EQ(desktop_->surfacePixel({10, 20}), pixelRgb(0, 0, 255));
+}
+
+// A second start asks the running game to come to the top. The request must
+// wake a wait that has no deadline at once, and must not disturb a window
+// that is being destroyed at the same moment.
+TEST_F(SdlDeviceTest, RaiseRequestWakesTheWaitEvenWhileWindowsAreDestroyed)
+{
+    const std::string name = "kovani-test-wake-" + std::to_string(::getpid());
+    SingleInstance::Outcome outcome{};
+    std::optional<SingleInstance> instance = SingleInstance::claim(name, outcome, std::nullopt);
+    ASSERT_TRUE(instance.has_value());
+    int raised = 0;
+    screen_->acceptRaiseRequests(*instance, [&raised] { ++raised; });
+
+    const auto ask = [&name] {
+        SingleInstance::Outcome second{};
+        (void)SingleInstance::claim(name, second, std::nullopt);
+    };
+    pumpFor(50);
+    const std::uint64_t before = screen_->nowMs();
+    std::atomic<std::uint64_t> asked{0};
+    std::thread asker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ask();
+        asked = screen_->nowMs();
+    });
+    while (raised == 0 && screen_->nowMs() - before < 5000) {
+        screen_->waitForInput(before + 5000);
+        system_->pumpUntilIdle();
+    }
+    const std::uint64_t woken = screen_->nowMs();
+    asker.join();
+    EXPECT_EQ(raised, 1);
+    EXPECT_LT(woken - std::min<std::uint64_t>(asked, woken), 100U) << "woken " << woken - before << " ms after the start";
+
+    std::atomic<bool> done{false};
+    std::thread hammer([&] {
+        while (!done) {
+            ask();
+        }
+    });
+    CreateParams params;
+    params.className = "SdlTest";
+    params.text = "Kovani test";
+    params.style = WS_OVERLAPPED | WS_CAPTION;
+    params.width = 60;
+    params.height = 40;
+    for (int round = 0; round < 40; ++round) {
+        Window* window = system_->createWindow(params);
+        system_->showWindow(window, SW_SHOW);
+        system_->pumpUntilIdle();
+        system_->destroyWindow(window);
+        system_->pumpUntilIdle();
+    }
+    done = true;
+    hammer.join();
+    pumpFor(50);
+    EXPECT_GT(raised, 1);
+    instance.reset();
 }
 
 // The display's name comes from the environment, so the message that it

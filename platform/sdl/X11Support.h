@@ -1,6 +1,16 @@
 #pragma once
 
+// What the device needs of X11 beyond SDL, kept here because the X11
+// headers' names clash with ours.
+
+struct SDL_Window;
+
 namespace platform::sdl {
+
+// The file descriptor of the X11 connection that `window` belongs to, or -1
+// when the window is not on X11.
+[[nodiscard]] int x11ConnectionOf(SDL_Window* window);
+
 
 // SDL wakes a thread that waits for events by sending an X event to one of
 // the program's windows over a second connection to the X server. When that

@@ -1,5 +1,6 @@
-#include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Support.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -18,6 +19,16 @@ int handleError(Display* display, XErrorEvent* error)
 }
 
 }  // namespace
+
+int x11ConnectionOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return -1;
+    }
+    return ConnectionNumber(info.info.x11.display);
+}
 
 void ignoreLateWakeupErrors()
 {
