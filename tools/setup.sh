@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev
   xvfb xdotool imagemagick x11-apps x11-utils libx11-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
