@@ -102,25 +102,36 @@ void savedGames(const Corpus& corpus, const Corpus& converter)
     // The files SavedGameFileTest refuses, on the game of two deals.
     const Bytes sound = encodeSavedGame(testsupport::dealtGame(2), 1);
     const auto column = [](std::size_t k) { return Layout::columns + k * (2 + 5); };
-    const std::vector<std::pair<std::string, std::pair<std::size_t, std::uint8_t>>> damage = {
-        {"version-10", {Layout::versionField.offset, 10}},
-        {"dealt-45", {Layout::dealtCount.offset, 45}},
-        {"dealt-104-stock-left", {Layout::dealtCount.offset, 104}},
-        {"stock-empty-too-soon", {Layout::stockEmpty.offset, 1}},
-        {"foundation-14", {Layout::foundationCounts.offset + 3, 14}},
-        {"slot-0-not-0", {column(2) + 1, 9}},
-        {"card-not-dealt", {column(2) + 3, 51}},
-        {"card-0-in-column", {column(2) + 3, 0}},
-        {"card-twice", {column(2) + 3, sound[column(2) + 4]}},
-        {"counts-disagree", {Layout::foundationCounts.offset, 1}},
-        {"column-200", {column(0), 200}},
-        {"face-0-shuffled", {Layout::deckOrder.offset + 60, 0}},
-        {"face-53-shuffled", {Layout::deckOrder.offset + 103, 53}},
+    const auto record = [](int card) { return Layout::cardTable.offset + Layout::CardRecord::size * card; };
+    struct Damage {
+        std::string name;
+        std::size_t at;
+        Bytes bytes;
     };
-    for (const auto& [name, change] : damage) {
+    const std::vector<Damage> damage = {
+        {"version-10", Layout::versionField.offset, {10}},
+        {"dealt-45", Layout::dealtCount.offset, {45}},
+        {"dealt-104-stock-left", Layout::dealtCount.offset, {104}},
+        {"stock-empty-too-soon", Layout::stockEmpty.offset, {1}},
+        {"foundation-14", Layout::foundationCounts.offset + 3, {14}},
+        {"slot-0-not-0", column(2) + 1, {9}},
+        {"card-not-dealt", column(2) + 3, {51}},
+        {"card-0-in-column", column(2) + 3, {0}},
+        {"card-twice", column(2) + 3, {sound[column(2) + 4]}},
+        {"counts-disagree", Layout::foundationCounts.offset, {1}},
+        {"column-200", column(0), {200}},
+        {"face-0-shuffled", Layout::deckOrder.offset + 60, {0}},
+        {"face-53-shuffled", Layout::deckOrder.offset + 103, {53}},
+        {"covered-band-taller-than-a-card", record(33) + 5, {0x18, 0x2D}},
+        {"covered-with-top-band", record(33) + 5, {56, 0}},
+        {"face-down-with-face-up-band", record(5) + 5, {15, 0}},
+        {"covered-not-marked", record(23) + 7, {0}},
+        {"top-marked-covered", record(43) + 7, {1}},
+    };
+    for (const Damage& d : damage) {
         Bytes b = sound;
-        b[change.first] = change.second;
-        corpus.put("refused-" + name + ".kvn", b);
+        std::copy(d.bytes.begin(), d.bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(d.at));
+        corpus.put("refused-" + d.name + ".kvn", b);
     }
     corpus.put("refused-magic-only.kvn", {'K', 'V', 'N'});
     corpus.put("refused-cut.kvn", Bytes(sound.begin(), sound.begin() + 600));
