@@ -18,6 +18,9 @@ usage() {
 }
 [ "$#" -ge 1 ] || usage
 build=${KOVANI_FUZZ_BUILD:-build-fuzz}
+# Absolute, as a target may change its current folder during an input.
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+seeds="$PWD/tests/fuzz/corpus"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ tools/setup.sh "$build" -DCMAKE_BUILD_TYPE=Debug \
@@ -27,7 +30,7 @@ fi
 
 if [ "$1" = seeds ]; then
     cmake --build "$build" -j2 --target kovani_fuzz_seeds
-    "$build/bin/kovani_fuzz_seeds" tests/fuzz/corpus
+    "$build/bin/kovani_fuzz_seeds" "$seeds"
     exit 0
 fi
 [ "$#" -eq 2 ] || usage
@@ -68,7 +71,7 @@ for target in "${chosen[@]}"; do
     mkdir -p "$findings" "$build/corpus/$target"
     log="$build/findings/$target.log"
     if [ "$target" = kvnconv ]; then
-        if ! python3 tests/fuzz/kvnconv_fuzz.py "$build/bin/kvnconv" tests/fuzz/corpus/kvnconv "$seconds" \
+        if ! python3 tests/fuzz/kvnconv_fuzz.py "$build/bin/kvnconv" "$seeds/kvnconv" "$seconds" \
             "$findings" 2>&1 | tee "$log"; then
             failed+=("$target")
         fi
@@ -76,12 +79,12 @@ for target in "${chosen[@]}"; do
     fi
     dictionary=()
     if [ -f "tests/fuzz/$target.dict" ]; then
-        dictionary=("-dict=tests/fuzz/$target.dict")
+        dictionary=("-dict=$PWD/tests/fuzz/$target.dict")
     fi
     # New inputs go to the first folder only: the seeds stay as committed.
     if ! "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/" "${dictionary[@]}" \
-        "$build/corpus/$target" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+        "$build/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
         failed+=("$target")
         tail -n 60 "$log"
     elif grep -qE 'runtime error|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log"; then
@@ -89,7 +92,7 @@ for target in "${chosen[@]}"; do
         grep -m 5 -E 'runtime error|ERROR: ' "$log"
     fi
     grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units' "$log" || true
-    echo "corpus: $(find "$build/corpus/$target" -type f | wc -l) kept + $(find "tests/fuzz/corpus/$target" -type f | wc -l) seeds"
+    echo "corpus: $(find "$build/corpus/$target" -type f | wc -l) kept + $(find "$seeds/$target" -type f | wc -l) seeds"
 done
 
 if [ "${#failed[@]}" -gt 0 ]; then
