@@ -17,6 +17,19 @@ if(KOVANI_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing: every library is built with libFuzzer's coverage, the two
+# sanitizers and the standard library's own checks (an index outside a
+# std::array is caught there, where AddressSanitizer sees no boundary); only
+# the fuzz targets link libFuzzer itself (tests/fuzz).
+if(KOVANI_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KOVANI_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # kovani_add_library(name [sources...]) : a static library of one folder.
 function(kovani_add_library name)
   add_library(${name} STATIC ${ARGN})

@@ -30,6 +30,10 @@ int dealFromStock(GameState& state, const Settings& settings, GameHost& host)
         card.x = state.columnX[i];
         card.y = state.topY[i];
         card.strip = kCardSize;
+        // The whole record is the deal's: a restored game's cards in the
+        // stock hold whatever its file held, and a top card marked covered
+        // takes no card and makes the game's own save unreadable.
+        card.covered = 0;
 
         Column& column = state.columns[i];
         const std::uint16_t below = column.top();

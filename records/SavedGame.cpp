@@ -62,7 +62,8 @@ bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::f
     }
     // Deviation: the classic game checked only the header and read the rest
     // as it came; a file cut short or whose contents reach outside the
-    // game's tables is refused here, with the game in play untouched.
+    // game's tables or would lose a card is refused here, with the game in
+    // play untouched.
     const std::optional<std::uint16_t> timedGame = decodeSavedGame(
         std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()), settings.backId(), state);
     if (!timedGame) {

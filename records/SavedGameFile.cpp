@@ -81,7 +81,11 @@ private:
 // deal, move, undo or paint can index outside the tables: the stock was
 // dealt as only the game deals it, every card index in a column is a dealt
 // card standing once, and the cards in the columns and on the foundations
-// are all the cards dealt.
+// are all the cards dealt. Every card in a column also has the band and the
+// covered flag of its place, which the moves read to tell the top card and
+// a run from the cards beneath: a covered card taken for a top card would
+// be moved while another card left the column, and a run dropped back on
+// its own column would lose its cards.
 bool isSound(const GameState& s)
 {
     const bool dealtAsTheGameDeals = s.stockEmpty == 0
@@ -113,6 +117,12 @@ bool isSound(const GameState& s)
                 return false;
             }
             seen[card] = true;
+            const CardRecord& record = s.cards[card];
+            const bool top = slot == column.count;
+            const int band = top ? kCardSize : isFaceDown(record.face) ? kFaceDownStep : kFaceUpStep;
+            if (record.strip != band || record.covered != (top ? 0 : 1)) {
+                return false;
+            }
         }
         cards += column.count;
     }

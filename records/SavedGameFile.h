@@ -3,8 +3,8 @@
 // The saved-game file of version 1.10, byte for byte: a game state written
 // out, and read back into a game state. Reading trusts nothing after the
 // header: a file that is cut short, or whose contents would make a later
-// deal, move, undo or paint reach outside the game's tables, is refused as
-// a whole and the state is left exactly as it was.
+// deal, move, undo or paint reach outside the game's tables or lose a card,
+// is refused as a whole and the state is left exactly as it was.
 
 #include "engine/GameState.h"
 

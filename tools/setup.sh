@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev valgrind
   xvfb xdotool imagemagick x11-apps x11-utils libx11-dev
   desktop-file-utils appstream man-db
+  clang libclang-rt-14-dev
+  libbenchmark-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit
 # and headless tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the real program in a virtual X display.
+# UndefinedBehaviorSanitizer, a short fuzzing of every file reader, and the
+# real program in a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failu
 tools/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_WERROR=ON -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_SDL=OFF
 cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
+
+# Every reader of the game's files fuzzed briefly from its seeds, in a clang
+# build of only what the fuzz targets need (tools/fuzz.sh; longer runs by hand).
+tools/fuzz.sh all 12
 
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
 tools/ci/install-check.sh build

@@ -54,6 +54,21 @@ TEST_F(StockTest, FirstDealCoversTheOpeningCards)
     EXPECT_EQ(state.moveCount, 3);
 }
 
+// A restored game's cards still in the stock hold whatever its file held:
+// the deal makes each dealt card's record whole, a top card uncovered.
+TEST_F(StockTest, ADealtCardsRecordIsTheDealsWhateverItHeld)
+{
+    for (int k = 31; k <= 40; ++k) {
+        state.cards[k] = CardRecord{7, -5, 999, 3, 1};
+    }
+    ASSERT_EQ(deal(), 1);
+    for (int i = 0; i < kColumnCount; ++i) {
+        const int k = 31 + i;
+        EXPECT_EQ(state.cards[k], (CardRecord{state.deckOrder[k], static_cast<std::int16_t>(15 + 65 * i), 100, 56, 0}))
+            << k;
+    }
+}
+
 TEST_F(StockTest, EightDealsThenNoMoreCards)
 {
     for (int d = 1; d <= 7; ++d) {

@@ -20,6 +20,11 @@ using Layout = SavedGameLayout;
 
 unsigned wordAt(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
 std::size_t recordAt(int card) { return Layout::cardTable.offset + Layout::CardRecord::size * card; }
+void setWord(Bytes& b, std::size_t at, unsigned value)
+{
+    b[at] = static_cast<std::uint8_t>(value & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
 
 TEST(SavedGameFile, AnOpeningDealLiesWhereEachFieldBelongs)
 {
@@ -199,6 +204,16 @@ TEST(SavedGameFile, FilesThatCouldNotComeFromTheGameAreRefused)
         {"a column longer than the deck", [c = column(0)](Bytes& b) { b[c] = 200; }},
         {"a face 0 in the shuffle", [](Bytes& b) { b[Layout::deckOrder.offset + 60] = 0; }},
         {"a face 53 in the shuffle", [](Bytes& b) { b[Layout::deckOrder.offset + 103] = 53; }},
+        // Column 2 holds cards 5 and 6 face down, 23 and 33 face up and
+        // covered, and 43 on top. A covered card's band decides whether a
+        // press lifts it alone or with the cards on it: a band taller than a
+        // card made its cards a "run" that, dropped back on its own column,
+        // left the column with card 0 in two slots and two cards gone.
+        {"a covered card with a band taller than a card", [](Bytes& b) { setWord(b, recordAt(33) + 5, 11544); }},
+        {"a covered card with a top card's band", [](Bytes& b) { setWord(b, recordAt(33) + 5, 56); }},
+        {"a face-down card with a face-up card's band", [](Bytes& b) { setWord(b, recordAt(5) + 5, 15); }},
+        {"a covered card not marked covered", [](Bytes& b) { b[recordAt(23) + 7] = 0; }},
+        {"the top card marked covered", [](Bytes& b) { b[recordAt(43) + 7] = 1; }},
     };
     const Bytes sound = encodeSavedGame(base, 1);
     const GameState before = dealtGame(0, 99);

@@ -61,7 +61,8 @@ inline kovani::GameState dealtGame(int stockDeals = 0, std::int64_t seconds = 77
 }
 
 // Moves the top `count` cards of a column onto foundation `f`, as if they
-// had gone home one by one (their faces are not looked at).
+// had gone home one by one (their faces are not looked at), leaving the
+// column's new top card as the game leaves it.
 inline void sendHome(kovani::GameState& state, int column, int f, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -69,6 +70,9 @@ inline void sendHome(kovani::GameState& state, int column, int f, int count)
         const std::uint16_t card = c.slots[c.count];
         c.slots[c.count--] = 0;
         state.foundations[f].cards[++state.foundationCounts[f]] = state.cards[card].face;
+        // The card beneath is the column's top now, whole and uncovered.
+        state.cards[c.top()].strip = kovani::kCardSize;
+        state.cards[c.top()].covered = 0;
     }
 }
 
