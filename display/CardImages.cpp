@@ -8,20 +8,25 @@ namespace kovani {
 
 void CardImages::loadFaceImages()
 {
-    faces_ = std::make_unique<std::array<std::optional<platform::Bitmap>, 53>>();
-    for (int face = 1; face <= kFaceCount; ++face) {
-        (*faces_)[face] = platform::loadBitmap(resources_, face);
-    }
+    // The table is made here; each face is decoded the first time it is
+    // drawn and kept, so that start-up decodes only the faces of the deal.
+    faces_ = std::make_unique<FaceTable>();
 }
 
 void CardImages::freeFaceImages() { faces_.reset(); }
 
 const platform::Bitmap* CardImages::face(int face) const
 {
-    if (faces_ == nullptr || face < 1 || face > kFaceCount || !(*faces_)[face]) {
+    if (faces_ == nullptr || face < 1 || face > kFaceCount) {
         return nullptr;
     }
-    return &*(*faces_)[face];
+    FaceTable& table = *faces_;
+    const auto index = static_cast<std::size_t>(face);
+    if (!table.decoded[index]) {
+        table.decoded[index] = true;
+        table.images[index] = platform::loadBitmap(resources_, face);
+    }
+    return table.images[index] ? &*table.images[index] : nullptr;
 }
 
 const platform::Bitmap* CardImages::bitmap(int bitmapId)

@@ -25,7 +25,8 @@ class CardImages {
 public:
     explicit CardImages(const platform::ResourceModule& resources) : resources_(resources) {}
 
-    // Loads the 52 face images (at start-up) and deletes them (at Exit).
+    // Loads the 52 face images (at start-up; each is decoded when first
+    // drawn) and deletes them (at Exit).
     void loadFaceImages();
     void freeFaceImages();
     [[nodiscard]] bool facesLoaded() const { return faces_ != nullptr; }
@@ -46,7 +47,11 @@ private:
     int blit(platform::DeviceContext& dc, int x, int y, const platform::Bitmap* image);
 
     const platform::ResourceModule& resources_;
-    std::unique_ptr<std::array<std::optional<platform::Bitmap>, 53>> faces_;
+    struct FaceTable {
+        std::array<std::optional<platform::Bitmap>, 53> images;
+        std::array<bool, 53> decoded{};
+    };
+    std::unique_ptr<FaceTable> faces_;
     std::map<int, std::optional<platform::Bitmap>> others_;
 };
 

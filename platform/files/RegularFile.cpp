@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -64,10 +65,17 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t l
     }
     // The size may change while we read: never take more than the limit
     // and one byte to tell that there was more.
+    // The buffer starts at the size the file says it has (plus the byte
+    // that tells of more) and grows only if the file grows meanwhile: a
+    // small file costs a small buffer, however large the limit.
     RegularFileRead result;
-    result.bytes.resize(limit + 1);
+    const auto stated = static_cast<std::size_t>(std::max<off_t>(opened.st_size, 0));
+    result.bytes.resize(std::min(stated, limit) + 1);
     std::size_t length = 0;
-    while (length < result.bytes.size()) {
+    while (length < limit + 1) {
+        if (length == result.bytes.size()) {
+            result.bytes.resize(std::min(result.bytes.size() * 2, limit + 1));
+        }
         const ssize_t n = ::read(fd.get(), result.bytes.data() + length, result.bytes.size() - length);
         if (n < 0 && errno == EINTR) {
             continue;

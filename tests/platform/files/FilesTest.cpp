@@ -8,6 +8,7 @@
 #include "platform/files/Path.h"
 #include "platform/files/PrintableText.h"
 #include "tests/support/TemporaryFolder.h"
+#include "platform/files/RegularFile.h"
 #include "platform/files/RenameNoReplace.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,31 @@ TEST_F(FilesTest, AtomicFileReachesItsNameOnlyOnCommit)
     std::error_code error;
     EXPECT_FALSE(platform::AtomicFile::create(dir_ / "NOTADIR" / "GAME.KVN", error));
     EXPECT_EQ(error, std::errc::not_a_directory);
+}
+
+// The buffer follows the file's stated size, so a file that holds more than
+// it states (or grew after it was looked at) must still be read whole, up to
+// the limit.
+TEST_F(FilesTest, RegularFileReadTakesWhatTheFileHoldsUpToTheLimit)
+{
+    const std::string text(5000, 'k');
+    put("five-thousand", text);
+    struct Case {
+        std::size_t limit;
+        std::size_t kept;
+        bool cutShort;
+    };
+    for (const Case c : {Case{1 << 20, 5000, false}, Case{5000, 5000, false}, Case{4999, 4999, true}, Case{0, 0, true}}) {
+        const platform::RegularFileRead read = platform::readRegularFile(dir_ / "five-thousand", c.limit);
+        EXPECT_TRUE(read.read) << c.limit;
+        EXPECT_EQ(read.bytes.size(), c.kept) << c.limit;
+        EXPECT_EQ(read.cutShort, c.cutShort) << c.limit;
+    }
+    // A file of the proc file system states a size of 0 and holds more.
+    const platform::RegularFileRead status = platform::readRegularFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(status.read);
+    EXPECT_NE(status.bytes.find("VmHWM"), std::string::npos);
+    EXPECT_FALSE(status.cutShort);
 }
 
 TEST(PathTest, SplitsOnSlashOnlyAndKeepsHiddenNamesWhole)
