@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlDevice.h"
 
 #include "platform/files/PrintableText.h"
+#include "platform/sdl/ScreenReport.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SingleInstance.h"
 #include "platform/sdl/X11Support.h"
@@ -188,6 +189,7 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
     if (!pendingText_.empty() || raiseRequested_->load()) {
         return;
     }
+    sdl::reportFirstIdle();
     // On X11 the wait is a poll of the display's connection and of our own
     // wake-up: it sleeps until input, the deadline or a raise request, and
     // SDL's own wait (which would need waking by events sent to a window)

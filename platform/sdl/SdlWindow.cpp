@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/sdl/ScreenReport.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -189,6 +191,7 @@ void SdlWindow::blit(Rect area)
     }
     const SDL_Rect rect{target.left, target.top, target.width(), target.height()};
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    reportScreenUpdate();
 }
 
 }  // namespace platform::sdl
