@@ -1,9 +1,51 @@
 #include "platform/gdi/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// Under AddressSanitizer every buffer comes from the heap, where a read or
+// write past its end is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kMappedBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kMappedBytes = SIZE_MAX;
+#else
+constexpr std::size_t kMappedBytes = 256 * 1024;
+#endif
+#else
+constexpr std::size_t kMappedBytes = 256 * 1024;
+#endif
+
+}  // namespace
+
+void* allocatePixelBytes(std::size_t bytes)
+{
+    if (bytes < kMappedBytes) {
+        return ::operator new(bytes);
+    }
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    return mapped;
+}
+
+void freePixelBytes(void* pixels, std::size_t bytes) noexcept
+{
+    if (bytes < kMappedBytes) {
+        ::operator delete(pixels);
+    } else {
+        ::munmap(pixels, bytes);
+    }
+}
 
 Bitmap::Bitmap(int width, int height)
 {

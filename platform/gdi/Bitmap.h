@@ -8,10 +8,41 @@
 #include "platform/gdi/Colour.h"
 #include "platform/gdi/Geometry.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
 namespace platform {
+
+// Where the pixels of bitmaps live. A large buffer (a window's surface)
+// comes straight from the kernel with all its pages in place: faulted in a
+// page at a time on first touch it would cost more than drawing it whole,
+// and it would set the pace of start-up. Small ones (card images) come from
+// the heap as usual.
+void* allocatePixelBytes(std::size_t bytes);
+void freePixelBytes(void* pixels, std::size_t bytes) noexcept;
+
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+
+    PixelAllocator() = default;
+    template <class U>
+    explicit PixelAllocator(const PixelAllocator<U>&) noexcept
+    {
+    }
+    [[nodiscard]] T* allocate(std::size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(allocatePixelBytes(count * sizeof(T)));
+    }
+    void deallocate(T* pixels, std::size_t count) noexcept { freePixelBytes(pixels, count * sizeof(T)); }
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
 
 class Bitmap {
 public:
@@ -57,7 +88,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel, PixelAllocator<Pixel>> pixels_;
 };
 
 }  // namespace platform
