@@ -15,7 +15,8 @@ alike) with an empty home folder, and measures:
             the last CPU change before the quiet)
   cpu       CPU time of the program up to that moment
   memory    peak resident memory (VmHWM) after the idle time
-  wakeups   context switches of all the program's threads over the idle time
+  wakeups   times any of the program's threads went to sleep over the idle
+            time (voluntary context switches: each sleep ends in one wake-up)
   idle cpu  CPU time of the program, and of the X server, over the idle time
   updates   writes to the screen over the idle time (our programs only)
 
@@ -81,7 +82,7 @@ def switches(pid):
     def read(t):
         count = 0
         for line in open(f"{t}/status"):
-            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+            if line.startswith("voluntary_ctxt_switches"):
                 count += int(line.split()[1])
         return count
     return task_sum(pid, read)
