@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit
-# and headless tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short fuzzing of every file reader, and the
-# real program in a virtual X display.
+# and headless tests, a short run of the timings, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
+# file reader, and the real program in a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,12 @@ rm -rf "$plain"
 cmake --build build -j2
 # Under a virtual display, so that the tests of the real screen run too.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j2
+
+# The timings of the hot paths, run once briefly so that they keep working;
+# it fails only when a drag step allocates, never on a time.
+if [ -x build/bin/board_bench ]; then
+    build/bin/board_bench --benchmark_min_time=0.01
+fi
 
 # The sanitizers watch our code; the X11 and font libraries stay outside.
 tools/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_WERROR=ON -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_SDL=OFF

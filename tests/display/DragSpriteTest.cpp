@@ -2,6 +2,7 @@
 
 #include "engine/Moves.h"
 #include "tests/display/BoardWindow.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/Picture.h"
 #include "tests/support/SavedGames.h"
 
@@ -332,6 +333,28 @@ TEST_F(DragSpriteTest, PressAndReleaseInPlaceChangeNoPixel)
         EXPECT_EQ(testsupport::differingPixels(screen(), before), 0) << "press at y " << c.pressY;
         sprite.releaseDragBitmaps();
     }
+}
+
+// A drag moves the sprite at every move of the pointer: once the drag is
+// under way, neither its steps, short or across the board, nor the glide at
+// the drop allocate memory.
+TEST_F(DragSpriteTest, StepsAndTheGlideAllocateNothing)
+{
+    show({{purple(9), blue(8), purple(7), blue(6), purple(5)}, {red(2), down(blue(3)), green(11)}});
+    ASSERT_NE(lift(0, 35, 80), 0);
+    const platform::Point path[] = {{37, 81}, {300, 300}, {660, 500}, {10, 320}, {302, 541}, {240, 260}};
+    const auto dragAndDrop = [&] {
+        for (const platform::Point& to : path) {
+            moveTo(to.x, to.y);
+        }
+        sprite.glideDragSprite(board.window, 240, 260);
+        state.pointer = {35, 80};
+    };
+    dragAndDrop();  // the first step repairs the place of the lift, once per drag
+    presented();
+    const testsupport::AllocationsSince allocations;
+    dragAndDrop();
+    EXPECT_EQ(allocations.count(), 0u);
 }
 
 TEST_F(DragSpriteTest, RedrawColumnTailDrawsFromTheSlotUp)
