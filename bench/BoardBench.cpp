@@ -31,7 +31,8 @@ namespace {
 using namespace kovani;
 
 // The benchmarks whose every iteration must be free of heap allocations.
-constexpr std::string_view kMustNotAllocate[] = {"stepDragSprite", "glideDragSprite"};
+constexpr std::string_view kMustNotAllocate[] = {"stepDragSprite", "glideDragSprite", "paintBoard", "repaintAll",
+                                                 "drawStatusText", "composeDragImage"};
 
 // Reports the allocations made inside the timing loop, per iteration.
 class CountAllocations {

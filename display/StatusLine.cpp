@@ -2,6 +2,7 @@
 
 #include "platform/ui/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kovani {
@@ -36,16 +37,23 @@ void StatusLine::showMenuHint(platform::Window* statusWindow, int itemId, const 
     }
 }
 
+std::string_view StatusLine::statusText(bool timed, const GameState& state, std::array<char, 64>& buffer)
+{
+    int length = 0;
+    if (timed) {
+        length = std::snprintf(buffer.data(), buffer.size(), "   Time: %d Score: %d Moves: %u", state.elapsedTime,
+                               state.score, static_cast<unsigned>(state.moveCount));
+    } else {
+        length = std::snprintf(buffer.data(), buffer.size(), "Score: %d Moves: %u", state.score,
+                               static_cast<unsigned>(state.moveCount));
+    }
+    return {buffer.data(), static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1))};
+}
+
 std::string StatusLine::statusText(bool timed, const GameState& state)
 {
-    char text[64];
-    if (timed) {
-        std::snprintf(text, sizeof text, "   Time: %d Score: %d Moves: %u", state.elapsedTime, state.score,
-                      static_cast<unsigned>(state.moveCount));
-    } else {
-        std::snprintf(text, sizeof text, "Score: %d Moves: %u", state.score, static_cast<unsigned>(state.moveCount));
-    }
-    return text;
+    std::array<char, 64> buffer{};
+    return std::string(statusText(timed, state, buffer));
 }
 
 void StatusLine::drawStatusText(platform::Window* statusWindow, bool timed, const GameState& state,
@@ -58,7 +66,9 @@ void StatusLine::drawStatusText(platform::Window* statusWindow, bool timed, cons
     const int w = statusWindow->clientRect().width();
     const platform::Rect r = interior(statusWindow, w - w / 2, w - 5);
     platform::WindowDC dc(system, *statusWindow, statusWindow->clientRect());
-    dc.dc().drawText(statusText(timed, state), r, platform::dt::Right);
+    // Drawn every tick: the text is made on the stack, not on the heap.
+    std::array<char, 64> buffer{};
+    dc.dc().drawText(statusText(timed, state, buffer), r, platform::dt::Right);
 }
 
 }  // namespace kovani

@@ -8,6 +8,8 @@
 #include "platform/ui/StringTable.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace platform {
 class Window;
@@ -28,6 +30,7 @@ public:
 
     // The text drawStatusText draws.
     static std::string statusText(bool timed, const GameState& state);
+    static std::string_view statusText(bool timed, const GameState& state, std::array<char, 64>& buffer);
 
 private:
     std::array<char, 80> hintBuffer_{};

@@ -135,7 +135,7 @@ void WindowSystem::presentArea(Window& window, Rect area)
     if (inFrame.empty()) {
         return;
     }
-    if (paintDepth_[&top] > 0) {
+    if (const auto depth = paintDepth_.find(&top); depth != paintDepth_.end() && depth->second > 0) {
         Rect& dirty = paintDirty_[&top];
         dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
         return;
@@ -153,10 +153,13 @@ void WindowSystem::endPaint(Window& window, Rect touched)
     if (!inFrame.empty()) {
         dirty = dirty.empty() ? inFrame : unite(dirty, inFrame);
     }
-    if (--paintDepth_[&top] <= 0) {
-        paintDepth_.erase(&top);
+    // The entries stay (until the window is destroyed), so that painting
+    // allocates nothing after a window's first paint.
+    int& depth = paintDepth_[&top];
+    if (--depth <= 0) {
+        depth = 0;
         const Rect area = dirty;
-        paintDirty_.erase(&top);
+        dirty = {};
         presentFrame(top, area);
     }
 }
