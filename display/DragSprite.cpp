@@ -74,34 +74,18 @@ int DragSprite::lowerCardStrip() const
     return isFaceDown(state_.cards[card].face) ? kFaceDownStep : kFaceUpStep;
 }
 
-void DragSprite::stepDragSprite(Window* window, int newX, int newY, int oldX, int oldY)
+// One step drawn into `dc`, where the sprite's old place is at `oldAt` and
+// its new place at `newAt`.
+void DragSprite::drawStep(DeviceContext& dc, Point oldAt, Point newAt, int height)
 {
-    auto& system = ui();
-    if (!system.isWindow(window) || dragMask_.empty()) {
-        return;
-    }
-    const int height = dragMask_.height();
-    const Rect oldRect = spriteRect(oldX, oldY, state_.grabOffset, height);
-    const Rect newRect = spriteRect(newX, newY, state_.grabOffset, height);
-    const Rect u = unite(oldRect, newRect);
-    if (work_.width() < u.width() || work_.height() < u.height()) {
-        work_ = Bitmap(std::max(work_.width(), u.width()), std::max(work_.height(), u.height()));
-    }
-    const Point oldAt = oldRect.topLeft() - u.topLeft();
-    const Point newAt = newRect.topLeft() - u.topLeft();
-
-    WindowDC screen(system, *window, window->clientRect());
-    Selected work(work_);
-    work.dc().bitBlt(0, 0, u.width(), u.height(), screen, u.left, u.top, Rop::SrcCopy);
-
     // Repair the old place: on the first step it still shows the run itself,
     // so it becomes board with the covered rows of the card beneath on top.
     if (state_.spriteShown == 0) {
         const Brush background =
             Brush::solid(paletteIndex(static_cast<std::uint16_t>(static_cast<std::int16_t>(settings_.backgroundColour))));
-        const Brush* previousBrush = work.dc().selectBrush(&background);
-        work.dc().patBlt(oldAt.x, oldAt.y, kCardSize, height, Rop::PatCopy);
-        work.dc().selectBrush(previousBrush);
+        const Brush* previousBrush = dc.selectBrush(&background);
+        dc.patBlt(oldAt.x, oldAt.y, kCardSize, height, Rop::PatCopy);
+        dc.selectBrush(previousBrush);
         const Column& column = state_.columns[state_.sourceColumn];
         const int slot = state_.sourceSlot - 1;
         const std::uint16_t beneath = slot >= 0 ? column.slots[slot] : 0;
@@ -111,27 +95,50 @@ void DragSprite::stepDragSprite(Window* window, int newX, int newY, int oldX, in
             if (image != nullptr) {
                 const int strip = lowerCardStrip();
                 Selected card(*image);
-                work.dc().bitBlt(oldAt.x, oldAt.y, kCardSize, kCardSize - strip, card, 0, strip, Rop::SrcCopy);
+                dc.bitBlt(oldAt.x, oldAt.y, kCardSize, kCardSize - strip, card, 0, strip, Rop::SrcCopy);
             }
         }
     } else {
         Selected save(underSave_);
-        work.dc().bitBlt(oldAt.x, oldAt.y, kCardSize, height, save, 0, 0, Rop::SrcCopy);
+        dc.bitBlt(oldAt.x, oldAt.y, kCardSize, height, save, 0, 0, Rop::SrcCopy);
     }
 
     {
         Selected scratch(underScratch_);
-        scratch.dc().bitBlt(0, 0, kCardSize, height, work, newAt.x, newAt.y, Rop::SrcCopy);
+        scratch.dc().bitBlt(0, 0, kCardSize, height, dc, newAt.x, newAt.y, Rop::SrcCopy);
     }
     state_.spriteShown = 1;
-    {
-        Selected mask(dragMask_);
-        Selected image(dragImage_);
-        work.dc().bitBlt(newAt.x, newAt.y, kCardSize, height, mask, 0, 0, Rop::SrcAnd);
-        work.dc().bitBlt(newAt.x, newAt.y, kCardSize, height, image, 0, 0, Rop::SrcInvert);
+    Selected mask(dragMask_);
+    Selected image(dragImage_);
+    dc.bitBlt(newAt.x, newAt.y, kCardSize, height, mask, 0, 0, Rop::SrcAnd);
+    dc.bitBlt(newAt.x, newAt.y, kCardSize, height, image, 0, 0, Rop::SrcInvert);
+}
+
+void DragSprite::stepDragSprite(Window* window, int newX, int newY, int oldX, int oldY)
+{
+    auto& system = ui();
+    if (!system.isWindow(window) || dragMask_.empty()) {
+        return;
     }
-    // The only write to the screen in a step.
-    screen.dc().bitBlt(u.left, u.top, u.width(), u.height(), work, 0, 0, Rop::SrcCopy);
+    const int height = dragMask_.height();
+    const Rect oldRect = spriteRect(oldX, oldY, state_.grabOffset, height);
+    const Rect newRect = spriteRect(newX, newY, state_.grabOffset, height);
+    WindowDC screen(system, *window, window->clientRect());
+    // Places far apart are drawn where they are: the rectangle over both
+    // would be most of the board. Either way the window reaches the screen
+    // once, when its device context is released at the end of the step.
+    if (intersect(oldRect, newRect).empty()) {
+        drawStep(screen.dc(), oldRect.topLeft(), newRect.topLeft(), height);
+    } else {
+        const Rect u = unite(oldRect, newRect);
+        if (work_.width() < u.width() || work_.height() < u.height()) {
+            work_ = Bitmap(std::max(work_.width(), u.width()), std::max(work_.height(), u.height()));
+        }
+        Selected work(work_);
+        work.dc().bitBlt(0, 0, u.width(), u.height(), screen, u.left, u.top, Rop::SrcCopy);
+        drawStep(work.dc(), oldRect.topLeft() - u.topLeft(), newRect.topLeft() - u.topLeft(), height);
+        screen.dc().bitBlt(u.left, u.top, u.width(), u.height(), work, 0, 0, Rop::SrcCopy);
+    }
     std::swap(underSave_, underScratch_);
 }
 

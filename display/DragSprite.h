@@ -49,6 +49,8 @@ public:
     [[nodiscard]] const platform::Bitmap& dragImage() const { return dragImage_; }
 
 private:
+    void drawStep(platform::DeviceContext& dc, platform::Point oldAt, platform::Point newAt, int height);
+
     GameState& state_;
     const Settings& settings_;
     CardImages& images_;
