@@ -82,17 +82,42 @@ void SdlWindow::setIcon(const Bitmap& icon)
     }
 }
 
+SDL_Surface* SdlWindow::directSurface() const
+{
+    if (scale_ != 1) {
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr || surface->format->format != kOurFormat || SDL_MUSTLOCK(surface)
+        || surface->w != size_.width || surface->h != size_.height) {
+        return nullptr;
+    }
+    return surface;
+}
+
 void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
 {
     bool whole = false;
-    if (last_.size() != frame.size()) {
-        last_ = Bitmap(frame.width(), frame.height());
+    if (size_ != frame.size()) {
+        size_ = frame.size();
         SDL_SetWindowSize(window_.get(), std::max(1, frame.width()) * scale_, std::max(1, frame.height()) * scale_);
         whole = true;
     }
     if (position != position_) {
         position_ = position;
         SDL_SetWindowPosition(window_.get(), position.x * scale_, position.y * scale_);
+    }
+    // Where the window's own surface holds our pixels as they are (scale 1,
+    // the same format), it is the last frame: the frame goes straight into
+    // it. Otherwise a copy of the last frame is kept and converted from.
+    SDL_Surface* surface = directSurface();
+    if (surface == nullptr && last_.size() != frame.size()) {
+        last_ = Bitmap(frame.width(), frame.height());
+        whole = true;
+    }
+    if (surface != nullptr && !last_.empty()) {
+        last_ = Bitmap();
+        whole = true;
     }
     const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
     // Only the rows that changed go to the screen: a frame that changes no
@@ -101,24 +126,42 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
     Rect changed{};
     for (int y = area.top; y < area.bottom; ++y) {
         const Pixel* from = frame.row(y) + area.left;
-        Pixel* to = last_.row(y) + area.left;
+        Pixel* to = surface != nullptr ? reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + area.left
+                                       : last_.row(y) + area.left;
         if (whole || !std::equal(from, from + area.width(), to)) {
             std::copy_n(from, area.width(), to);
             changed = changed.empty() ? Rect{area.left, y, area.right, y + 1} : unite(changed, {area.left, y, area.right, y + 1});
         }
     }
-    if (shown_ && !changed.empty()) {
-        ++screenUpdates_;
+    if (!shown_ || changed.empty()) {
+        return;
+    }
+    ++screenUpdates_;
+    if (surface != nullptr) {
+        update(changed);
+    } else {
         blit(changed);
     }
 }
 
 void SdlWindow::redraw()
 {
-    if (shown_) {
-        ++screenUpdates_;
+    if (!shown_) {
+        return;
+    }
+    ++screenUpdates_;
+    if (directSurface() != nullptr) {
+        update({0, 0, size_.width, size_.height});
+    } else {
         blit(last_.bounds());
     }
+}
+
+void SdlWindow::update(Rect area)
+{
+    const SDL_Rect rect{area.left * scale_, area.top * scale_, area.width() * scale_, area.height() * scale_};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    reportScreenUpdate();
 }
 
 std::optional<Pixel> SdlWindow::surfacePixel(Point at) const
@@ -189,9 +232,7 @@ void SdlWindow::blit(Rect area)
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    const SDL_Rect rect{target.left, target.top, target.width(), target.height()};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
-    reportScreenUpdate();
+    update(area);
 }
 
 }  // namespace platform::sdl

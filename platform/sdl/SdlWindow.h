@@ -45,8 +45,6 @@ public:
     // How many times the window was written to the screen (tests).
     [[nodiscard]] int screenUpdates() const { return screenUpdates_; }
 
-    // The last frame, as it should be on the screen.
-    [[nodiscard]] const Bitmap& lastFrame() const { return last_; }
     // A pixel as it lies in the window surface now, read back through the
     // surface's own format, at a point of the desktop window (scaled);
     // nothing outside it.
@@ -57,10 +55,16 @@ private:
         void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     };
 
+    // The window's surface when it can hold our frames as they are.
+    [[nodiscard]] SDL_Surface* directSurface() const;
+    // Converts part of last_ into the window's surface, then updates it.
     void blit(Rect area);
+    // Puts part of the window's surface on the screen.
+    void update(Rect area);
 
     std::unique_ptr<SDL_Window, Destroy> window_;
-    Bitmap last_;
+    Size size_{};  // of the last frame
+    Bitmap last_;  // the last frame, where the surface cannot hold it
     Point position_{};
     bool shown_ = false;
     bool framed_ = false;
