@@ -4,6 +4,8 @@
 
 #include "tests/robustness/RandomPlayer.h"
 
+#include "records/SavedGameFile.h"
+
 #include "engine/Foundations.h"
 #include "engine/GameHost.h"
 #include "engine/Moves.h"
@@ -296,6 +298,13 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
     };
     expect(grayed(command::Undo) == (now.undoAvailable == 0), "the Undo item does not follow undoAvailable");
     expect(grayed(command::Remove) == (now.removeAvailable == 0), "the Remove item does not follow removeAvailable");
+    // Whatever was played, a game the player can save is one the game can
+    // restore again.
+    if (!grayed(command::Save) && now.dragCard == 0 && now.carrying == 0) {
+        GameState restored = now;
+        expect(decodeSavedGame(encodeSavedGame(now, settings.TimedGame), settings.backId(), restored).has_value(),
+               "the game as it stands would be saved in a file the game refuses to restore");
+    }
 
     if (notes.restarted) {
         ++tally_.restarts;
