@@ -193,22 +193,7 @@ BENCHMARK(composeDragImage)->Unit(benchmark::kMicrosecond);
 void drawStatusText(benchmark::State& timing)
 {
     MidGame board;
-    platform::WindowClass stripClass;
-    stripClass.name = "Strip";
-    stripClass.background = platform::rgb(255, 255, 255);
-    stripClass.proc = [](platform::Window* w, unsigned m, platform::WParam wp, platform::LParam lp) {
-        return platform::ui().defWindowProc(w, m, wp, lp);
-    };
-    board.system->registerClass(stripClass);
-    platform::CreateParams params;
-    params.className = "Strip";
-    params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER;
-    params.parent = board.window;
-    params.x = -1;
-    params.y = 539;
-    params.width = 677;
-    params.height = 22;
-    platform::Window* strip = board.system->createWindow(params);
+    platform::Window* strip = board.addStatusStrip();
     board.system->pumpUntilIdle();
     board.state.elapsedTime = 1234;
     board.state.score = -250;

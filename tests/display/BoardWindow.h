@@ -59,6 +59,28 @@ public:
 
     [[nodiscard]] const platform::Bitmap& pixels() const { return window->surface(); }
 
+    // A white strip with a border along the bottom of the board, sized as
+    // the game's status strip: 675 x 20 inside its border.
+    platform::Window* addStatusStrip()
+    {
+        platform::WindowClass stripClass;
+        stripClass.name = "Strip";
+        stripClass.background = platform::rgb(255, 255, 255);
+        stripClass.proc = [](platform::Window* w, unsigned m, platform::WParam wp, platform::LParam lp) {
+            return platform::ui().defWindowProc(w, m, wp, lp);
+        };
+        system->registerClass(stripClass);
+        platform::CreateParams params;
+        params.className = "Strip";
+        params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER;
+        params.parent = window;
+        params.x = -1;
+        params.y = 539;
+        params.width = 677;
+        params.height = 22;
+        return system->createWindow(params);
+    }
+
     platform::LResult proc(platform::Window* w, unsigned m, platform::WParam wp, platform::LParam lp)
     {
         switch (m) {

@@ -13,29 +13,10 @@ using platform::Rect;
 
 constexpr platform::Pixel kWhite = platform::pixelRgb(255, 255, 255);
 
-// A white strip with a border along the bottom of the board, sized as the
-// game's status strip: 675 x 20 inside its border.
+// The game's status strip along the bottom of the board.
 class StatusLineTest : public ::testing::Test {
 protected:
-    StatusLineTest()
-    {
-        platform::WindowClass stripClass;
-        stripClass.name = "Strip";
-        stripClass.background = platform::rgb(255, 255, 255);
-        stripClass.proc = [](platform::Window* w, unsigned m, platform::WParam wp, platform::LParam lp) {
-            return platform::ui().defWindowProc(w, m, wp, lp);
-        };
-        board.system->registerClass(stripClass);
-        platform::CreateParams params;
-        params.className = "Strip";
-        params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER;
-        params.parent = board.window;
-        params.x = -1;
-        params.y = 539;
-        params.width = 677;
-        params.height = 22;
-        strip = board.system->createWindow(params);
-    }
+    StatusLineTest() : strip(board.addStatusStrip()) {}
 
     void blank()
     {
