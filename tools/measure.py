@@ -3,6 +3,9 @@
 
 Usage: tools/measure.py [--runs N] [--idle SECONDS] [--build FOLDER] [--no-peers]
 
+Builds the game and the bare window in FOLDER (default build/, configured
+by tools/play.sh or tools/test.sh) first.
+
 Each run starts every program in turn on a private virtual display (the
 order is the same in every run, so the programs share the machine's state
 alike) with an empty home folder, and measures:
@@ -200,9 +203,12 @@ def main():
 
     game = os.path.join(args.build, "bin", "kovani")
     bare = os.path.join(args.build, "bin", "kovani_bare_window")
-    for program in (game, bare):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"measure: {program} is missing: build first (cmake --build {args.build})")
+    if not os.path.exists(os.path.join(args.build, "CMakeCache.txt")):
+        sys.exit(f"measure: {args.build} is not configured: run tools/play.sh or tools/test.sh first")
+    built = subprocess.run(["cmake", "--build", args.build, "-j2", "--target", "kovani", "kovani_bare_window"],
+                           stdout=subprocess.DEVNULL)
+    if built.returncode != 0:
+        sys.exit(f"measure: the build in {args.build} failed")
     programs = [(name, [game], ini, True) for name, ini in SCENARIOS]
     programs.append(("bare SDL window", [bare], "", True))
     if not args.no_peers:
