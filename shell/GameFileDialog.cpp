@@ -35,19 +35,19 @@ constexpr unsigned kFolderList = DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE;
 // at the root.
 std::string patternIn(const std::string& folder)
 {
-    std::string spec = folder;
-    if (spec.empty() || spec.back() != '/') {
-        spec.push_back('/');
+    std::string pattern = folder;
+    if (pattern.empty() || pattern.back() != '/') {
+        pattern.push_back('/');
     }
-    spec.append(kPattern);
-    return spec;
+    pattern.append(kPattern);
+    return pattern;
 }
 
 // Lists the folder named by the current path static into the file list.
 void listFiles(Window* dialog)
 {
-    std::string spec = patternIn(getDlgItemText(dialog, kFolderPath));
-    (void)dlgDirList(dialog, spec, kFiles, 0, DDL_ARCHIVE);
+    std::string pattern = patternIn(getDlgItemText(dialog, kFolderPath));
+    (void)dlgDirList(dialog, pattern, kFiles, 0, DDL_ARCHIVE);
 }
 
 struct FileDialog {
@@ -65,9 +65,9 @@ void FileDialog::initialise(Window* dialog) const
 {
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
-    std::string spec = patternIn(current);
+    std::string pattern = patternIn(current);
     setDlgItemText(dialog, kName, kPattern);
-    (void)dlgDirList(dialog, spec, kFolders, kFolderPath, kFolderList);
+    (void)dlgDirList(dialog, pattern, kFolders, kFolderPath, kFolderList);
     listFiles(dialog);
     ui().setWindowText(dialog, mode == kSaveMode ? "Save a Game" : "Restore a Saved Game");
 }

@@ -21,32 +21,32 @@ bool isDirectory(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-struct Spec {
+struct FolderAndPattern {
     std::string folder;  // empty: the current one
     std::string pattern;
 };
 
-// The folder part and the pattern of a path specification.
-Spec splitSpec(const std::string& spec)
+// The folder and the pattern of a path such as "games/*.KVN".
+FolderAndPattern splitPattern(const std::string& path)
 {
-    if (spec.empty()) {
+    if (path.empty()) {
         return {{}, std::string(1, '*')};
     }
-    if (spec.back() == '/' || isDirectory(spec)) {
-        return {spec, std::string(1, '*')};
+    if (path.back() == '/' || isDirectory(path)) {
+        return {path, std::string(1, '*')};
     }
-    const std::size_t slash = spec.rfind('/');
+    const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        return {{}, spec};
+        return {{}, path};
     }
-    return {spec.substr(0, slash == 0 ? 1 : slash), spec.substr(slash + 1)};
+    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
 }  // namespace
 
 bool dlgDirList(Window* dialog, std::string& pathSpec, int listId, int staticId, unsigned attributes)
 {
-    const auto [folder, pattern] = splitSpec(pathSpec);
+    const auto [folder, pattern] = splitPattern(pathSpec);
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
         return false;
     }
