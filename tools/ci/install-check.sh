@@ -24,31 +24,11 @@ if [[ -z "$build" || ! -d "$build" ]]; then
 fi
 build=$(realpath "$build")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kovani-install-check.XXXXXX")
-xvfb_pid=""
-game_pid=""
+check="install check"
+# shellcheck source=tools/ci/session.sh
+source "$here/session.sh"
 
-cleanup() {
-    if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null
-    fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: install check: $*"
-    [[ -s "$work/game.log" ]] && { echo "--- program output ---"; cat "$work/game.log"; }
-    exit 1
-}
-
-for tool in cmake desktop-file-validate appstreamcli man Xvfb xdotool import convert compare cc python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+need_tools cmake desktop-file-validate appstreamcli man Xvfb xdotool import convert compare cc python3
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
@@ -65,17 +45,10 @@ for size in 16 32 48 64 128 256; do
     [[ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/kovani.png" ]] || fail "no ${size}x${size} icon"
 done
 
-cc -O -o "$work/xclose" "$here/xclose.c" -lX11 || fail "cannot build xclose"
+build_xclose
 # Large enough for the game at scale 2.
-Xvfb -displayfd 3 -screen 0 1600x1300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY KOVANI_SCALE KOVANI_DATA_DIR
+start_xvfb 1600x1300
+unset KOVANI_SCALE KOVANI_DATA_DIR
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME/kovani" "$work/elsewhere"
 # A back that does not animate, so that two screenshots can be compared.
@@ -142,9 +115,7 @@ done
 convert "$work/scale1.png" -scale 200% "$work/doubled.png" || fail "cannot double the scale-1 screenshot"
 differ=$(compare -metric AE "$work/doubled.png" "$work/scale2.png" null: 2>&1)
 [[ "$differ" == "0" ]] || fail "at scale 2 the window is not the scale-1 window doubled ($differ pixels differ)"
-# The elapsed time (the word at offset 10) runs while the check plays.
-cmp -l "$games/scale1.kvn" "$games/scale2.kvn" | awk '$1 != 11 && $1 != 12' >"$work/cmp.log"
-[[ ! -s "$work/cmp.log" ]] || fail "the move at scale 2 saved another game than at scale 1: $(head -n 5 "$work/cmp.log")"
+same_game "$games/scale1.kvn" "$games/scale2.kvn" || fail "the move at scale 2 saved another game than at scale 1: $(cat "$work/cmp.log")"
 cmp -s "$games/START.KVN" "$games/scale1.kvn" && fail "the drag moved no card"
 
 echo "PASS: install check"

@@ -40,48 +40,13 @@ out=$(realpath "${WINDOW_CHECK_OUT:-.}")
 mkdir -p "$out"
 shot="$out/window-check.png"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kovani-window-check.XXXXXX")
-xvfb_pid=""
-game_pid=""
+check="window check of $program"
+# shellcheck source=tools/ci/session.sh
+source "$here/session.sh"
 
-cleanup() {
-    if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null
-    fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: window check of $program: $*"
-    if [[ -s "$work/game.log" ]]; then
-        echo "--- program output ---"
-        cat "$work/game.log"
-    fi
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo import convert cc python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-
-cc -O -o "$work/xclose" "$here/xclose.c" -lX11 || fail "cannot build xclose (libx11-dev missing?)"
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+need_tools Xvfb xdotool xwininfo import convert cc python3
+build_xclose
+start_xvfb 1024x768
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 
@@ -175,17 +140,6 @@ game_pid=""
 # line (the clock) are left out of the comparison.
 games="$work/games"
 mkdir -p "$games"
-# Two saved games hold the same game: the same bytes but for the elapsed
-# time (the word at offset 10), which runs while the check plays. What
-# differs goes to cmp.log.
-same_game() {
-    if [[ $(stat -c %s "$1") -ne $(stat -c %s "$2") ]]; then
-        echo "lengths $(stat -c %s "$1") and $(stat -c %s "$2")" >"$work/cmp.log"
-        return 1
-    fi
-    cmp -l "$1" "$2" | awk '$1 != 11 && $1 != 12 { printf "offset %d: %s, not %s; ", $1 - 1, $3, $2 }' >"$work/cmp.log"
-    [[ ! -s "$work/cmp.log" ]]
-}
 python3 "$here/make-saved-game.py" "$games/START.KVN" 7 || fail "cannot write the saved game"
 (cd "$games" && exec "$program" START.KVN) >"$work/game.log" 2>&1 &
 game_pid=$!
