@@ -9,30 +9,13 @@
 #include "records/SavedGame.h"
 #include "shell/SettingsStore.h"
 #include "tests/robustness/SaveRounds.h"
+#include "tests/support/SavedGames.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-namespace {
-
-struct SilentHost final : kovani::GameHost {
-    void drawCardNow(std::uint16_t, int, int) override {}
-    void drawBitmapNow(int, int, int) override {}
-    void setMenuItemEnabled(int, bool) override {}
-    kovani::MessageAnswer showMessage(kovani::Message, kovani::MessageIcon, kovani::MessageButtons, bool) override
-    {
-        return kovani::MessageAnswer::Ok;
-    }
-    void createSprite(int) override {}
-    void glideSprite(int, int) override {}
-    void releaseSprite() override {}
-    void releaseCapture() override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,7 +25,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path folder = argv[1];
     const int first = std::atoi(argv[2]);
-    SilentHost host;
+    testsupport::SilentHost host;
     kovani::Settings settings;
     settings.TimedGame = 1;
     const char ready = 'r';

@@ -22,6 +22,21 @@ namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A host that draws nothing and answers every message with OK.
+struct SilentHost final : kovani::GameHost {
+    void drawCardNow(std::uint16_t, int, int) override {}
+    void drawBitmapNow(int, int, int) override {}
+    void setMenuItemEnabled(int, bool) override {}
+    kovani::MessageAnswer showMessage(kovani::Message, kovani::MessageIcon, kovani::MessageButtons, bool) override
+    {
+        return kovani::MessageAnswer::Ok;
+    }
+    void createSprite(int) override {}
+    void glideSprite(int, int) override {}
+    void releaseSprite() override {}
+    void releaseCapture() override {}
+};
+
 // The opening deal of the shuffle at `seconds`, then `stockDeals` deals from
 // the stock, with deck `deck`'s back on the face-down cards.
 inline kovani::GameState dealtGame(int stockDeals = 0, std::int64_t seconds = 777'777, std::uint16_t deck = 0)
@@ -31,19 +46,7 @@ inline kovani::GameState dealtGame(int stockDeals = 0, std::int64_t seconds = 77
         [[nodiscard]] std::int64_t secondsNow() const override { return seconds; }
     } clock;
     clock.seconds = seconds;
-    struct SilentHost final : kovani::GameHost {
-        void drawCardNow(std::uint16_t, int, int) override {}
-        void drawBitmapNow(int, int, int) override {}
-        void setMenuItemEnabled(int, bool) override {}
-        kovani::MessageAnswer showMessage(kovani::Message, kovani::MessageIcon, kovani::MessageButtons, bool) override
-        {
-            return kovani::MessageAnswer::Ok;
-        }
-        void createSprite(int) override {}
-        void glideSprite(int, int) override {}
-        void releaseSprite() override {}
-        void releaseCapture() override {}
-    } host;
+    SilentHost host;
     kovani::Settings settings;
     settings.Deck = deck;
     kovani::GameRandom random;
