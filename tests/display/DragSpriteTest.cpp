@@ -17,13 +17,7 @@ namespace {
 using platform::Bitmap;
 using platform::Pixel;
 using platform::Rect;
-using Layout = std::vector<std::vector<int>>;
-
-constexpr int red(int value) { return value; }
-constexpr int blue(int value) { return 13 + value; }
-constexpr int green(int value) { return 26 + value; }
-constexpr int purple(int value) { return 39 + value; }
-constexpr int down(int face) { return -face; }
+using namespace testsupport::cards;
 
 const Pixel kDarkGreen = platform::pixelRgb(0, 128, 0);  // the board's colour unless the player chose another
 

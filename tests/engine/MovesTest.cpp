@@ -14,14 +14,7 @@ namespace kovani {
 namespace {
 
 using testsupport::boardOf;
-using Layout = std::vector<std::vector<int>>;
-
-// Faces by colour and value, so that a position reads as cards.
-constexpr int red(int value) { return value; }
-constexpr int blue(int value) { return 13 + value; }
-constexpr int green(int value) { return 26 + value; }
-constexpr int purple(int value) { return 39 + value; }
-constexpr int down(int face) { return -face; }
+using namespace testsupport::cards;
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 

@@ -79,6 +79,17 @@ inline void sendHome(kovani::GameState& state, int column, int f, int count)
     }
 }
 
+// Positions as tests write them: faces by colour and value, so that a
+// position reads as cards, and the columns of a board from the bottom card up.
+namespace cards {
+using Layout = std::vector<std::vector<int>>;
+constexpr int red(int value) { return value; }
+constexpr int blue(int value) { return 13 + value; }
+constexpr int green(int value) { return 26 + value; }
+constexpr int purple(int value) { return 39 + value; }
+constexpr int down(int face) { return -face; }
+}  // namespace cards
+
 // A position laid out by a test: the faces of each column from the bottom
 // card up, a negative number standing for that face lying face down, and
 // nothing else on the board. Cards are numbered in the order given, lie
