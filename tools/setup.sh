@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev valgrind
-  xvfb xdotool imagemagick x11-apps x11-utils libx11-dev
+  xvfb xauth xdotool imagemagick x11-apps x11-utils libx11-dev
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
   libbenchmark-dev
