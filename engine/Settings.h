@@ -14,6 +14,11 @@ struct Settings {
     std::uint16_t StatusBar = 1;
     std::uint16_t Beep = 1;
     std::uint16_t Deck = 0;  // 0..7, an index into deckBackIds
+    // Deviation: the classic game threw the game in play away when it
+    // ended; with KeepGame on (the default) it is kept and comes back at
+    // the next start, because a closed window or a logout should not cost
+    // the player their game. KeepGame=0 gives the classic behaviour.
+    std::uint16_t KeepGame = 1;
 
     [[nodiscard]] std::uint16_t backId() const;
 };

@@ -17,6 +17,7 @@ struct SavedGameLayout {
         std::size_t offset;
         std::size_t size;
         [[nodiscard]] constexpr std::size_t end() const { return offset + size; }
+        [[nodiscard]] constexpr bool contains(std::size_t at) const { return at >= offset && at < end(); }
     };
 
     static constexpr std::array<char, 3> magic = {'K', 'V', 'N'};  // no terminating zero

@@ -64,6 +64,7 @@ Settings loadSettings()
     // beyond the eighth.
     const int deck = readKey("Deck", 0);
     settings.Deck = static_cast<std::uint16_t>(deck >= 0 && deck < static_cast<int>(deckBackIds.size()) ? deck : 0);
+    settings.KeepGame = readFlag("KeepGame", 1);
     return settings;
 }
 

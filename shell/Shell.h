@@ -22,8 +22,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class DeviceContext;
@@ -33,6 +35,8 @@ class WindowSystem;
 }  // namespace platform
 
 namespace kovani {
+
+class KeptGameStore;
 
 // The time of day from the system clock.
 class SystemClock : public Clock {
@@ -55,6 +59,14 @@ public:
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
     ~Shell() override;
+
+    // Where the game in play is kept when the program ends, and found again
+    // at the next start (the KeepGame setting permitting); without one,
+    // nothing is kept. Given before start().
+    void keepGameIn(KeptGameStore* store) { kept_ = store; }
+    // Keeps the game in play at once, as the end of the program does (the
+    // display went away, and the program ends without its window's end).
+    void keepGameNow() { keepGame(true); }
 
     // The entry point up to the message loop: registers the class, creates
     // and shows the main window. False when that failed.
@@ -148,6 +160,14 @@ private:
     void applyPreferences(int result);
     void setPauseAndSaveForNewGame();
 
+    // The kept game: found again at start-up in place of the automatic
+    // deal; kept after every change of the board (from the timer, so never
+    // in the middle of a move) and when the window goes; removed when there
+    // is no game in play to keep.
+    bool restoreKeptGame();
+    void keepGame(bool ending);
+    [[nodiscard]] std::vector<std::uint8_t> keptImage() const;
+
     platform::WindowSystem& system_;
     const Clock& clock_;
     std::filesystem::path helpFile_;
@@ -165,6 +185,15 @@ private:
     platform::Rect statusRect_{};
     int helpOpen_ = 0;
     bool released_ = false;
+    KeptGameStore* kept_ = nullptr;
+    // What the kept file holds as far as this run knows (a game started
+    // from the command line counts as kept in its own file), and whether
+    // this run put it there.
+    std::optional<std::vector<std::uint8_t>> lastKept_;
+    bool keptOwned_ = false;
+    // The folder the game started in, which a relative command-line path
+    // counts from.
+    std::filesystem::path startFolder_;
     DeckDialog deckDialog_;
     PreferenceDialog preferenceDialog_;
     HighScoreTable highScores_;

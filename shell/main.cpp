@@ -10,6 +10,7 @@
 #include "platform/sdl/SingleInstance.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowSystem.h"
+#include "records/KeptGame.h"
 #include "resources/Resources.h"
 #include "shell/CommandLine.h"
 #include "shell/DataFiles.h"
@@ -132,13 +133,22 @@ int main(int argc, char** argv)
     platform::SdlDevice* screen = device.get();
     platform::WindowSystem system(std::move(device));
     kovani::SystemClock clock;
+    // The kept game outlives the shell, whose window keeps the game as it goes.
+    std::optional<kovani::KeptGameStore> kept;
+    if (const std::optional<std::filesystem::path> keptPath = kovani::KeptGameStore::defaultPath()) {
+        kept.emplace(*keptPath);
+    }
     kovani::Shell shell(system, resources::kovaniResources(), clock, kovani::dataFile("kovani.hlp"));
+    if (kept) {
+        shell.keepGameIn(&*kept);
+    }
     if (!shell.start(commandLine, platform::SW_SHOWNORMAL)) {
         return 0;
     }
     if (auto icon = platform::loadIcon(resources::kovaniResources(), "KOVANI")) {
         screen->setWindowIcon(*shell.mainWindow(), *icon);
     }
+    screen->onConnectionLost([&shell] { shell.keepGameNow(); });
     if (instance) {
         screen->acceptRaiseRequests(*instance, [&shell] { shell.bringToTop(); });
     }

@@ -24,10 +24,16 @@ mode_t modeForNewFile(const std::filesystem::path& target)
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         return existing.st_mode & 07777;
     }
-    // The umask can only be read by setting it; this library runs on the
-    // program's one thread, so putting it straight back is safe.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    // The umask can only be read by setting it and putting it straight back.
+    // Files are written from more than one thread (the game in play is kept
+    // in the background), and two such pairs running at once could leave
+    // the mask at 0; so it is read once, the first time, which C++ makes
+    // happen on one thread only. Nothing in the program changes it.
+    static const mode_t mask = [] {
+        const mode_t found = ::umask(0);
+        ::umask(found);
+        return found;
+    }();
     return 0666 & ~mask;
 }
 

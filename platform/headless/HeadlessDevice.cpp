@@ -95,6 +95,8 @@ HeadlessDevice& HeadlessDevice::click(Window* window, Point position)
 
 HeadlessDevice& HeadlessDevice::close(Window* window) { return push(makeEvent(InputEvent::Kind::Close, window)); }
 
+HeadlessDevice& HeadlessDevice::quit() { return push(makeEvent(InputEvent::Kind::Quit, nullptr)); }
+
 HeadlessDevice& HeadlessDevice::wait(std::uint64_t ms)
 {
     script_.push_back({std::nullopt, ms, {}});

@@ -50,6 +50,8 @@ public:
     HeadlessDevice& release(Window* window, Point position, int button = 1);
     HeadlessDevice& click(Window* window, Point position);  // move, press, release
     HeadlessDevice& close(Window* window);
+    // The session ends (a logout, or a signal to end).
+    HeadlessDevice& quit();
     HeadlessDevice& wait(std::uint64_t ms);
     HeadlessDevice& call(std::function<void()> f);
     // Input events are handed out until the next call or wait; those run

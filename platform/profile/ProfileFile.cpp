@@ -243,15 +243,31 @@ std::string writeProfileFile(const std::filesystem::path& path, const ProfileFil
     return {};
 }
 
-std::optional<std::filesystem::path> dataFolderPath(std::string_view name)
+namespace {
+
+// $VARIABLE/name when the variable holds an absolute path, else
+// ~/fallback/name.
+std::optional<std::filesystem::path> userFolder(const char* variable, const char* fallback, std::string_view name)
 {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); isAbsoluteDirectoryName(data)) {
-        return std::filesystem::path(data) / name;
+    if (const char* base = std::getenv(variable); isAbsoluteDirectoryName(base)) {
+        return std::filesystem::path(base) / name;
     }
     if (auto home = homeFolder()) {
-        return *home / ".local" / "share" / name;
+        return *home / fallback / name;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> dataFolderPath(std::string_view name)
+{
+    return userFolder("XDG_DATA_HOME", ".local/share", name);
+}
+
+std::optional<std::filesystem::path> stateFolderPath(std::string_view name)
+{
+    return userFolder("XDG_STATE_HOME", ".local/state", name);
 }
 
 std::optional<std::filesystem::path> profilePath(std::string_view fileName)

@@ -67,4 +67,10 @@ struct ProfileRead {
 // user has no home folder.
 [[nodiscard]] std::optional<std::filesystem::path> dataFolderPath(std::string_view name);
 
+// The folder of what the program `name` keeps between its runs that is
+// neither a setting nor the player's data (the game in play):
+// $XDG_STATE_HOME/name, or else ~/.local/state/name. Nothing when the user
+// has no home folder.
+[[nodiscard]] std::optional<std::filesystem::path> stateFolderPath(std::string_view name);
+
 }  // namespace platform

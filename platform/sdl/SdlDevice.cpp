@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -38,6 +39,45 @@ int mouseButton(Uint8 sdlButton)
     case SDL_BUTTON_RIGHT: return 2;
     case SDL_BUTTON_MIDDLE: return 3;
     default: return 0;
+    }
+}
+
+// A request to end from outside (SIGTERM, SIGHUP when the session ends,
+// SIGINT from a terminal): the handler only raises the flag and wakes the
+// wait; the program's thread then closes the game as the close button does.
+std::atomic<bool> endRequested{false};
+std::atomic<int> endWakeFd{-1};
+
+extern "C" void requestEnd(int)
+{
+    const int savedErrno = errno;
+    endRequested.store(true);
+    if (const int fd = endWakeFd.load(); fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    }
+    errno = savedErrno;
+}
+
+constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGHUP, SIGINT};
+
+void catchEndSignals(bool catching)
+{
+    struct sigaction action {};
+    action.sa_handler = catching ? requestEnd : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kEndSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+std::function<void()> connectionLost;
+
+void sayLastWords()
+{
+    if (connectionLost) {
+        connectionLost();
     }
 }
 
@@ -98,8 +138,12 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale)
     // The click that brings a window forward is also a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kovani");
+    // The end signals are ours (SDL would take SIGINT and SIGTERM only, and
+    // SIGHUP, the end of the session, would end the game unasked).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (x11) {
         sdl::ignoreLateWakeupErrors();
+        sdl::onConnectionLost(sayLastWords);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string reason = "Kovani cannot open the display";
@@ -123,9 +167,18 @@ SdlDevice::SdlDevice(Key, int scale)
     : wake_(std::make_shared<UniqueFd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))), scale_(std::max(scale, 1))
 {
     SDL_StartTextInput();
+    endWakeFd.store(wake_->get());
+    catchEndSignals(true);
 }
 
-SdlDevice::~SdlDevice() = default;
+SdlDevice::~SdlDevice()
+{
+    catchEndSignals(false);
+    endWakeFd.store(-1);
+    connectionLost = nullptr;
+}
+
+void SdlDevice::onConnectionLost(std::function<void()> lastWords) { connectionLost = std::move(lastWords); }
 
 std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::open(error); }
 
@@ -136,7 +189,6 @@ void SdlDevice::acceptRaiseRequests(SingleInstance& instance, std::function<void
     // would make SDL wake the main thread by sending an X event to a
     // window, which fails with BadWindow (and ends the program) when that
     // window is being destroyed at the same moment.
-    listening_ = true;
     onRaise_ = std::move(onRaise);
     instance.listen([flag = raiseRequested_, wake = wake_] {
         flag->store(true);
@@ -186,7 +238,7 @@ int SdlDevice::connectionFd()
 
 void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 {
-    if (!pendingText_.empty() || raiseRequested_->load()) {
+    if (!pendingText_.empty() || raiseRequested_->load() || endRequested.load()) {
         return;
     }
     sdl::reportFirstIdle();
@@ -214,7 +266,9 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
         }
         return;
     }
-    std::uint64_t wait = listening_ ? kRaiseCheckMs : INT_MAX;
+    // Without the connection to poll, the flags of a raise request and of
+    // an end signal are looked at this often.
+    std::uint64_t wait = kRaiseCheckMs;
     if (deadlineMs) {
         const std::uint64_t now = nowMs();
         if (*deadlineMs <= now) {
@@ -222,17 +276,18 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
         }
         wait = std::min(wait, *deadlineMs - now);
     }
-    if (wait >= INT_MAX) {
-        SDL_WaitEvent(nullptr);
-    } else {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
-    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
 }
 
 std::optional<InputEvent> SdlDevice::pollInput()
 {
     if (raiseRequested_->exchange(false) && onRaise_) {
         onRaise_();
+    }
+    if (endRequested.exchange(false)) {
+        InputEvent end;
+        end.kind = InputEvent::Kind::Quit;
+        return end;
     }
     if (auto text = translateText()) {
         return text;

@@ -46,6 +46,10 @@ public:
     // this device.
     void acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise);
 
+    // Runs `lastWords` when the display goes away under the program, just
+    // before it ends (nothing can be drawn or asked of the display then).
+    void onConnectionLost(std::function<void()> lastWords);
+
     // The program's icon on a window's frame and task bar entry.
     void setWindowIcon(Window& window, const Bitmap& icon);
 
@@ -122,8 +126,7 @@ private:
     int xConnection_ = -1;
     bool connectionLooked_ = false;
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
-    bool listening_ = false;
-    std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests write to
+    std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests and the end signals write to
     int scale_ = 1;
     std::function<void()> onRaise_;
 };

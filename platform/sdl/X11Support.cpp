@@ -3,12 +3,28 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace platform::sdl {
 
 namespace {
 
 XErrorHandler previousHandler = nullptr;
+void (*lastWordsHandler)() = nullptr;
+
+int handleConnectionLoss(Display*)
+{
+    if (lastWordsHandler != nullptr) {
+        lastWordsHandler();
+    }
+    std::fputs("kovani: the connection to the display was lost\n", stderr);
+    std::fflush(nullptr);
+    // Xlib would call exit() on return, which runs the destructors of a
+    // program stopped in the middle of a call; nothing is left to tidy.
+    ::_exit(1);
+}
 
 int handleError(Display* display, XErrorEvent* error)
 {
@@ -28,6 +44,12 @@ int x11ConnectionOf(SDL_Window* window)
         return -1;
     }
     return ConnectionNumber(info.info.x11.display);
+}
+
+void onConnectionLost(void (*lastWords)())
+{
+    lastWordsHandler = lastWords;
+    XSetIOErrorHandler(handleConnectionLoss);
 }
 
 void ignoreLateWakeupErrors()

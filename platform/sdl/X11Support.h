@@ -24,4 +24,10 @@ namespace platform::sdl {
 // is most likely to be reported (the connection is flushed as it closes).
 void ignoreLateWakeupErrors();
 
+// When the connection to the X server is lost (the server ended, the
+// session is gone), Xlib ends the program from inside whatever call noticed
+// it. `lastWords` runs first, on the program's thread, and must not touch
+// the display; the program then ends with status 1. Call before SDL starts.
+void onConnectionLost(void (*lastWords)());
+
 }  // namespace platform::sdl

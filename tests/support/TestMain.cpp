@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_STATE_HOME");
 
     ::setenv("KOVANI_SOURCE_DIR", KOVANI_SOURCE_DIR_DEFAULT, 0);
     ::setenv("KOVANI_BINARY_DIR", KOVANI_BINARY_DIR_DEFAULT, 0);

@@ -1,0 +1,307 @@
+#include "records/KeptGame.h"
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/PrintableText.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/RenameNoReplace.h"
+#include "platform/profile/ProfileFile.h"
+#include "records/SavedGameFile.h"
+#include "records/SavedGameLayout.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace kovani {
+
+namespace {
+
+// The trailer, behind the saved game:
+//   0  8  the mark "KVNKEPT1"
+//   8  2  word: the caption's length c (at most 29)
+//  10  c  the caption
+//   .  2  word: the path's length p (at most kLongestKeptPath)
+//   .  p  the path
+constexpr std::size_t kLongestKeptFile =
+    kLongestSavedGame + kKeptTrailerMark.size() + 2 + (kCaptionSize - 1) + 2 + kLongestKeptPath;
+
+void putWord(std::vector<std::uint8_t>& out, std::size_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+// Reads a word-long length and that many bytes; nothing when the bytes run
+// out or the length is above `longest`.
+std::optional<std::string> takeText(std::span<const std::uint8_t>& bytes, std::size_t longest)
+{
+    if (bytes.size() < 2) {
+        return std::nullopt;
+    }
+    const std::size_t length = bytes[0] | (static_cast<std::size_t>(bytes[1]) << 8);
+    bytes = bytes.subspan(2);
+    if (length > longest || bytes.size() < length) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(bytes.data()), length);
+    bytes = bytes.subspan(length);
+    return text;
+}
+
+void complain(const std::string& text) { std::fprintf(stderr, "kovani: %s\n", text.c_str()); }
+
+std::string named(const std::filesystem::path& path) { return platform::printableText(path.string()); }
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeKeptGame(std::span<const std::uint8_t> savedGame, const KeptGameExtras& extras)
+{
+    const std::string_view caption = std::string_view(extras.caption).substr(0, kCaptionSize - 1);
+    // A path too long to keep is not kept: the game comes back without it,
+    // and Save asks for a name, rather than one cut to another file's.
+    const std::string_view path =
+        extras.gameFilePath.size() <= kLongestKeptPath ? std::string_view(extras.gameFilePath) : std::string_view();
+    std::vector<std::uint8_t> bytes(savedGame.begin(), savedGame.end());
+    bytes.insert(bytes.end(), kKeptTrailerMark.begin(), kKeptTrailerMark.end());
+    putWord(bytes, caption.size());
+    bytes.insert(bytes.end(), caption.begin(), caption.end());
+    putWord(bytes, path.size());
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    return bytes;
+}
+
+std::optional<KeptGameRead> decodeKeptGame(std::span<const std::uint8_t> bytes, std::uint16_t backId,
+                                           GameState& state)
+{
+    GameState next = state;
+    const std::optional<std::uint16_t> timed = decodeSavedGame(bytes, backId, next);
+    if (!timed) {
+        return std::nullopt;
+    }
+    // The saved game ends with its columns: two bytes for each, and one for
+    // each card in them.
+    std::size_t length = SavedGameLayout::fileLength;
+    for (const Column& column : next.columns) {
+        length += column.count;
+    }
+    KeptGameRead read;
+    read.timedGame = *timed;
+    read.extras.caption = "Kovani";
+    std::span<const std::uint8_t> trailer = bytes.subspan(std::min(length, bytes.size()));
+    if (!trailer.empty()) {
+        if (trailer.size() < kKeptTrailerMark.size()
+            || !std::equal(kKeptTrailerMark.begin(), kKeptTrailerMark.end(), trailer.begin(),
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+            return std::nullopt;
+        }
+        trailer = trailer.subspan(kKeptTrailerMark.size());
+        std::optional<std::string> caption = takeText(trailer, kCaptionSize - 1);
+        std::optional<std::string> path = caption ? takeText(trailer, kLongestKeptPath) : std::nullopt;
+        // A caption with a zero byte would end early on the screen, and a
+        // path with one names nothing; neither comes from the game.
+        if (!path || !trailer.empty() || caption->find('\0') != std::string::npos
+            || path->find('\0') != std::string::npos) {
+            return std::nullopt;
+        }
+        read.extras.caption = std::move(*caption);
+        read.extras.gameFilePath = std::move(*path);
+    }
+    state = next;
+    return read;
+}
+
+std::optional<std::filesystem::path> KeptGameStore::defaultPath()
+{
+    if (auto folder = platform::stateFolderPath("kovani")) {
+        return *folder / "kept-game.kvn";
+    }
+    return std::nullopt;
+}
+
+KeptGameStore::KeptGameStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+KeptGameStore::~KeptGameStore()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+std::optional<KeptGameStore::Identity> KeptGameStore::identityOnDisk() const
+{
+    struct stat status {};
+    if (::lstat(file_.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return Identity{status.st_dev, status.st_ino};
+}
+
+void KeptGameStore::setAside(const std::string& why)
+{
+    const std::string base = file_.string() + ".damaged";
+    std::error_code error;
+    std::string aside = base;
+    for (int n = 2; n <= 1000; ++n) {
+        error = platform::renameNoReplace(file_, aside);
+        if (error != std::errc::file_exists) {
+            break;
+        }
+        aside = base + "-" + std::to_string(n);
+    }
+    if (error) {
+        complain("the kept game " + named(file_) + " cannot be read (" + why + ") nor set aside (" + error.message()
+                 + "); a new game starts");
+    } else {
+        complain("the kept game " + named(file_) + " cannot be read (" + why + "); it is now " + named(aside)
+                 + ", and a new game starts");
+    }
+}
+
+KeptGameStore::Outcome KeptGameStore::take(std::uint16_t backId, GameState& state, KeptGameRead& read)
+{
+    flush();
+    const platform::RegularFileRead file = platform::readRegularFile(file_, kLongestKeptFile);
+    if (file.missing) {
+        return Outcome::None;
+    }
+    if (!file.read) {
+        setAside(file.why);
+        return Outcome::SetAside;
+    }
+    std::optional<KeptGameRead> decoded;
+    if (!file.cutShort) {
+        decoded = decodeKeptGame(
+            std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()), backId, state);
+    }
+    if (!decoded) {
+        setAside("not a sound kept game");
+        return Outcome::SetAside;
+    }
+    read = std::move(*decoded);
+    std::lock_guard lock(mutex_);
+    ours_ = identityOnDisk();
+    return Outcome::Taken;
+}
+
+void KeptGameStore::start()
+{
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { run(); });
+    }
+}
+
+void KeptGameStore::keep(std::vector<std::uint8_t> bytes)
+{
+    {
+        std::lock_guard lock(mutex_);
+        job_ = Job::Keep;
+        waiting_ = std::move(bytes);
+        start();
+    }
+    wake_.notify_all();
+}
+
+void KeptGameStore::forget()
+{
+    {
+        std::lock_guard lock(mutex_);
+        job_ = Job::Forget;
+        waiting_.clear();
+        start();
+    }
+    wake_.notify_all();
+}
+
+void KeptGameStore::flush()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return job_ == Job::None && !busy_; });
+}
+
+int KeptGameStore::writes() const
+{
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void KeptGameStore::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return job_ != Job::None || stopping_; });
+        if (job_ == Job::None) {
+            return;  // stopping, with nothing left to do
+        }
+        const Job job = std::exchange(job_, Job::None);
+        std::vector<std::uint8_t> bytes = std::move(waiting_);
+        busy_ = true;
+        lock.unlock();
+        if (job == Job::Keep) {
+            write(bytes);
+        } else {
+            remove();
+        }
+        lock.lock();
+        busy_ = false;
+        if (job_ == Job::None) {
+            idle_.notify_all();
+        }
+    }
+}
+
+// On the writer's thread.
+void KeptGameStore::write(const std::vector<std::uint8_t>& bytes)
+{
+    std::error_code error;
+    if (!folderMade_) {
+        // The folder is the player's alone: what they play is nobody else's
+        // business.
+        std::filesystem::create_directories(file_.parent_path().parent_path(), error);
+        if (!error && ::mkdir(file_.parent_path().c_str(), 0700) != 0 && errno != EEXIST) {
+            error = {errno, std::generic_category()};
+        }
+        folderMade_ = !error;
+    }
+    std::optional<platform::AtomicFile> out;
+    if (!error) {
+        out = platform::AtomicFile::create(file_, error);
+    }
+    if (out && !(error = out->write(std::as_bytes(std::span(bytes)))) && !(error = out->commit())) {
+        std::lock_guard lock(mutex_);
+        ours_ = identityOnDisk();
+        ++writes_;
+        complained_ = false;
+        return;
+    }
+    // Said once until a write succeeds again: a full disk must not fill the
+    // terminal at every move.
+    if (!complained_) {
+        complain("the game in play cannot be kept in " + named(file_) + " (" + error.message() + ")");
+        complained_ = true;
+    }
+}
+
+// On the writer's thread.
+void KeptGameStore::remove()
+{
+    std::optional<Identity> ours;
+    {
+        std::lock_guard lock(mutex_);
+        ours = ours_;
+    }
+    if (ours && identityOnDisk() == ours) {
+        ::unlink(file_.c_str());
+    }
+    std::lock_guard lock(mutex_);
+    ours_.reset();
+}
+
+}  // namespace kovani

@@ -1,0 +1,130 @@
+#pragma once
+
+// The game in play, kept across the end of the program: when the window is
+// closed, the session ends or the program stops any other way, the next
+// start goes on with the same game. The kept file is a saved game of
+// version 1.10 (any reader of saved games takes it) followed by a short
+// trailer with what the file format does not hold: the window's caption and
+// the path of the saved game the player is playing, so that Save writes to
+// it again.
+//
+// Writes go through a thread of their own, so that the disk never holds up
+// a drag or a glide: the newest game waiting replaces an older one that has
+// not been written yet, and each write reaches the name only when it is
+// whole on the disk. A stop at any moment leaves the game of that moment or
+// of the moment before, never a torn file.
+
+#include "engine/GameState.h"
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kovani {
+
+// The trailer's mark, right behind the saved game.
+inline constexpr std::string_view kKeptTrailerMark = "KVNKEPT1";
+// No path the host can name is longer than this.
+inline constexpr std::size_t kLongestKeptPath = 4096;
+
+struct KeptGameExtras {
+    std::string caption;       // the caption to show (at most 29 bytes)
+    std::string gameFilePath;  // the saved game's path, absolute; empty for none
+};
+
+// The kept file's bytes: the saved game followed by the trailer.
+[[nodiscard]] std::vector<std::uint8_t> encodeKeptGame(std::span<const std::uint8_t> savedGame,
+                                                       const KeptGameExtras& extras);
+
+struct KeptGameRead {
+    std::uint16_t timedGame = 0;
+    KeptGameExtras extras;
+};
+
+// Reads a kept file into `state` as a saved game is read (face-down cards
+// take `backId`). A file without a trailer (a saved game put there by hand)
+// reads with the plain caption and no path. Nothing when the saved game is
+// refused or the trailer is damaged; `state` is then unchanged.
+[[nodiscard]] std::optional<KeptGameRead> decodeKeptGame(std::span<const std::uint8_t> bytes, std::uint16_t backId,
+                                                         GameState& state);
+
+class KeptGameStore {
+public:
+    // The kept game of the player: kept-game.kvn in $XDG_STATE_HOME/kovani
+    // (or ~/.local/state/kovani). Nothing when the user has no home folder.
+    [[nodiscard]] static std::optional<std::filesystem::path> defaultPath();
+
+    explicit KeptGameStore(std::filesystem::path file);
+    KeptGameStore(const KeptGameStore&) = delete;
+    KeptGameStore& operator=(const KeptGameStore&) = delete;
+    // Finishes the write under way and the one waiting.
+    ~KeptGameStore();
+
+    [[nodiscard]] const std::filesystem::path& path() const { return file_; }
+
+    enum class Outcome : std::uint8_t {
+        None,      // no kept game
+        Taken,     // read into the state
+        SetAside,  // unreadable: renamed out of the way, said on standard error
+    };
+    // Reads the kept game into `state`. A file that cannot be read as a
+    // kept game (damaged, refused by the reader's rules, not a regular file)
+    // is renamed with the suffix ".damaged" (then ".damaged-2" and so on, so
+    // that no earlier one is replaced), never deleted, and the start goes on
+    // without it.
+    Outcome take(std::uint16_t backId, GameState& state, KeptGameRead& read);
+
+    // Keeps `bytes` (a kept file's) in the background.
+    void keep(std::vector<std::uint8_t> bytes);
+    // Removes the kept file in the background, but only while it is the one
+    // this program wrote or read last: a game another run of the program
+    // kept since (on another display) stays.
+    void forget();
+    // Waits until everything asked has reached the disk.
+    void flush();
+
+    // What the tests look at: how many writes reached the disk.
+    [[nodiscard]] int writes() const;
+
+private:
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    enum class Job : std::uint8_t { None, Keep, Forget };
+
+    void run();
+    void write(const std::vector<std::uint8_t>& bytes);
+    void remove();
+    void start();
+    [[nodiscard]] std::optional<Identity> identityOnDisk() const;
+    void setAside(const std::string& why);
+
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    Job job_ = Job::None;
+    std::vector<std::uint8_t> waiting_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    bool folderMade_ = false;
+    bool complained_ = false;
+    int writes_ = 0;
+    // The file this program wrote or read last, to be removed only while
+    // it is still that one.
+    std::optional<Identity> ours_;
+    std::thread thread_;
+};
+
+}  // namespace kovani

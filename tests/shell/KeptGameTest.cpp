@@ -1,0 +1,277 @@
+// The game in play kept across the end of the program: kept however the
+// game ends, found again at the next start in place of the automatic deal,
+// given way to by a saved game named on the command line, set aside when
+// damaged, and not kept at all with KeepGame=0.
+
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/Foundations.h"
+#include "records/KeptGame.h"
+#include "records/SavedGameFile.h"
+#include "tests/support/SavedGames.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+// A back that does not animate, so that nothing but the game changes.
+constexpr const char* kIni = "[Defaults]\nDeck=2\nBeep=0\n";
+
+class KeptGameTest : public test::ShellFixture {
+protected:
+    ~KeptGameTest() override
+    {
+        // The shells keep their games in the store: they go first.
+        shell.reset();
+        system.reset();
+    }
+
+    // Starts the game with `ini` and `commandLine`, keeping its game in the
+    // test's store.
+    void play(const std::string& ini = kIni, const std::string& commandLine = "")
+    {
+        startGame(ini, commandLine, nullptr, [this] { shell->keepGameIn(&store_); });
+    }
+
+    // The game as a saved game holds it, without the undo flag (a restored
+    // game waits for its next move to undo).
+    [[nodiscard]] testsupport::Bytes game() const
+    {
+        testsupport::Bytes bytes = encodeSavedGame(shell->state(), shell->settings().TimedGame);
+        bytes[8] = 0;
+        return bytes;
+    }
+
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            device->wait(500);
+            run();
+        }
+    }
+
+    [[nodiscard]] const std::filesystem::path& keptFile() const { return store_.path(); }
+    [[nodiscard]] bool kept() const { return std::filesystem::exists(keptFile()); }
+
+    KeptGameStore store_{workFolder() / "state" / "kovani" / "kept-game.kvn"};
+};
+
+// However the game ends, the next start goes on with the same board, clock,
+// score and moves, with Undo waiting for the next move.
+TEST_F(KeptGameTest, EveryWayOfEndingKeepsTheGameForTheNextStart)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"Exit", [this] { device->key(main, 'X', modifier::Alt); }},
+        {"the close button", [this] { device->close(main); }},
+        {"the end of the session", [this] { device->quit(); }},
+        {"the window destroyed", [this] { shell.reset(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(keptFile());
+        play();
+        space();
+        ticks(7);
+        const testsupport::Bytes before = game();
+        ASSERT_GT(shell->state().elapsedTime, 0);
+        end();
+        if (shell) {
+            EXPECT_FALSE(run()) << "the game did not end";
+        }
+        ASSERT_TRUE(kept());
+
+        play();
+        EXPECT_EQ(game(), before);
+        EXPECT_EQ(main->text(), "Kovani");
+        EXPECT_TRUE(grayed(command::Undo));
+        EXPECT_FALSE(grayed(command::Save));
+        EXPECT_FALSE(grayed(command::Pause));
+        EXPECT_EQ(shell->state().gameRunning, 1);
+    }
+}
+
+// A game restored from a file comes back under that file's name, and Save
+// goes to that file again; a paused game comes back running.
+TEST_F(KeptGameTest, ARestoredGameComesBackWithItsNameAndPausedComesBackRunning)
+{
+    const std::filesystem::path friday = workFolder() / "FRIDAY.KVN";
+    testsupport::writeSavedGame(friday, testsupport::dealtGame(2), 0);
+    play(kIni, "FRIDAY.KVN");
+    ASSERT_EQ(main->text(), "Kovani - FRIDAY");
+    space();
+    device->key(main, VK_F3);  // an untimed game cannot pause: nothing
+    run();
+    const testsupport::Bytes before = game();
+    shell.reset();
+
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    play();
+    EXPECT_EQ(game(), before);
+    EXPECT_EQ(main->text(), "Kovani - FRIDAY");
+    EXPECT_EQ(std::filesystem::path(shell->state().gameFilePath), friday) << "the path is kept whole";
+    EXPECT_EQ(shell->settings().TimedGame, 0);
+    EXPECT_TRUE(grayed(command::Pause));
+
+    // Paused, and kept while paused.
+    std::filesystem::remove(keptFile());
+    play("[Defaults]\nDeck=2\nBeep=0\nTimedGame=1\n");
+    device->key(main, VK_F3);
+    run();
+    ASSERT_EQ(shell->state().paused, 1);
+    ASSERT_EQ(main->text(), "Kovani (Paused...)");
+    const testsupport::Bytes paused = game();
+    shell.reset();
+    play("[Defaults]\nDeck=2\nBeep=0\nTimedGame=1\n");
+    EXPECT_EQ(shell->state().paused, 0);
+    EXPECT_EQ(shell->state().gameRunning, 1);
+    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(game(), paused);
+}
+
+// A saved game named on the command line wins; the kept game stays for a
+// later start until the game from the command line changes.
+TEST_F(KeptGameTest, TheCommandLineWinsAndLeavesTheKeptGameForLater)
+{
+    play();
+    space();
+    const testsupport::Bytes keptGame = game();
+    shell.reset();
+    const testsupport::Bytes keptBytes = testsupport::readBytes(keptFile());
+
+    testsupport::writeSavedGame(workFolder() / "OTHER.KVN", testsupport::dealtGame(3), 1);
+    play(kIni, "OTHER.KVN");
+    EXPECT_EQ(main->text(), "Kovani - OTHER");
+    ticks(4);
+    shell.reset();
+    EXPECT_EQ(testsupport::readBytes(keptFile()), keptBytes) << "the game from the command line did not change";
+
+    play();
+    EXPECT_EQ(game(), keptGame);
+
+    // Once the named game changes, it is the game in play to keep.
+    play(kIni, "OTHER.KVN");
+    space();
+    const testsupport::Bytes other = game();
+    shell.reset();
+    play();
+    EXPECT_EQ(game(), other);
+    EXPECT_EQ(main->text(), "Kovani - OTHER");
+}
+
+// The game is kept within a second of every change while it runs, so a
+// crash loses no more; a game left standing writes nothing.
+TEST_F(KeptGameTest, AChangeIsKeptWithinASecondAndAStandingGameWritesNothing)
+{
+    play("[Defaults]\nDeck=2\nBeep=0\n");
+    ticks(2);
+    store_.flush();
+    const int writes = store_.writes();
+    ASSERT_GE(writes, 1) << "the new deal is kept";
+    ticks(400);  // 200 seconds: the clock runs, nothing else
+    store_.flush();
+    EXPECT_EQ(store_.writes(), writes);
+
+    space();
+    ticks(2);
+    store_.flush();
+    EXPECT_EQ(store_.writes(), writes + 1);
+    GameState read;
+    KeptGameStore copy(keptFile());
+    KeptGameRead extras;
+    ASSERT_EQ(copy.take(102, read, extras), KeptGameStore::Outcome::Taken);
+    EXPECT_EQ(read.dealtCount, shell->state().dealtCount);
+    EXPECT_EQ(read.columns, shell->state().columns);
+}
+
+// A won game, or a board with no game, leaves nothing to keep.
+TEST_F(KeptGameTest, AWonGameRemovesTheKeptGame)
+{
+    GameState position = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    const std::filesystem::path near = workFolder() / "NEAR.KVN";
+    testsupport::writeSavedGame(near, position, 0);
+    play("[Defaults]\nDeck=2\nBeep=0\nTimedGame=0\n", near.string());
+    ticks(2);
+    EXPECT_FALSE(kept());
+    device->key(main, VK_F10);
+    device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    run();
+    ASSERT_TRUE(columnsEmpty(shell->state()));
+    ticks(2);
+    shell.reset();
+    store_.flush();
+    EXPECT_FALSE(kept());
+    play("[Defaults]\nDeck=2\nBeep=0\nAutoDeal=0\n");
+    EXPECT_EQ(shell->state().dealtCount, 0) << "an empty board, as without a kept game";
+}
+
+TEST_F(KeptGameTest, ADamagedKeptGameIsSetAsideAndANewGameDealt)
+{
+    std::filesystem::create_directories(keptFile().parent_path());
+    const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+        {"not a saved game", [this] { std::ofstream(keptFile()) << "hello"; }},
+        {"cut short", [this] {
+             testsupport::Bytes bytes = encodeSavedGame(testsupport::dealtGame(), 1);
+             bytes.resize(bytes.size() - 3);
+             testsupport::writeBytes(keptFile(), bytes);
+         }},
+        {"a damaged trailer", [this] {
+             testsupport::Bytes bytes = encodeKeptGame(encodeSavedGame(testsupport::dealtGame(), 1), {"Kovani", ""});
+             bytes.back() = 'x';
+             testsupport::writeBytes(keptFile(), bytes);
+         }},
+        {"a folder", [this] { std::filesystem::create_directory(keptFile()); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        shell.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(keptFile().parent_path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        damage();
+        ::testing::internal::CaptureStderr();
+        play();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("kept-game.kvn.damaged"), std::string::npos) << said;
+        EXPECT_EQ(shell->state().dealtCount, 30) << "a fresh deal";
+        EXPECT_TRUE(std::filesystem::exists(keptFile().string() + ".damaged"));
+        EXPECT_TRUE(device->messageBoxes().empty());
+    }
+    // A second damaged file does not replace the first one set aside.
+    shell.reset();
+    std::ofstream(keptFile()) << "again";
+    ::testing::internal::CaptureStderr();
+    play();
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::exists(keptFile().string() + ".damaged-2"));
+}
+
+TEST_F(KeptGameTest, KeepGameOffKeepsNothingAndRestoresNothing)
+{
+    play();
+    space();
+    shell.reset();
+    const testsupport::Bytes keptBytes = testsupport::readBytes(keptFile());
+
+    play("[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n");
+    EXPECT_EQ(shell->state().dealtCount, 30) << "the automatic deal, as the classic game";
+    space();
+    ticks(4);
+    shell.reset();
+    EXPECT_EQ(testsupport::readBytes(keptFile()), keptBytes) << "nothing written";
+
+    std::filesystem::remove_all(keptFile().parent_path());
+    play("[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n");
+    shell.reset();
+    EXPECT_FALSE(kept());
+    EXPECT_FALSE(std::filesystem::exists(keptFile().parent_path())) << "not even the folder is made";
+}
+
+}  // namespace
+}  // namespace kovani
