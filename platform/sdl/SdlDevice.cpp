@@ -23,8 +23,11 @@ namespace platform {
 
 namespace {
 
-// How long a warp's own pointer move may take to come back from the desktop.
-constexpr std::uint64_t kWarpEchoMs = 250;
+// How long a warp's own pointer move may take to come back from the desktop:
+// a busy machine's X server has been seen to take more than 250 ms. A real
+// move of the player to the very same pixel within that time is dropped
+// with it, which loses nothing: the layer already has the pointer there.
+constexpr std::uint64_t kWarpEchoMs = 1000;
 
 bool isSet(const char* variable)
 {
