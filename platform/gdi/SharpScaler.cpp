@@ -1,0 +1,123 @@
+#include "platform/gdi/SharpScaler.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// `a` with weight w of 256 and `b` with the rest, each channel rounded; red
+// and blue go through one multiplication, green through another. At weight
+// 256 the result is exactly `a`.
+inline Pixel mix(Pixel a, Pixel b, std::uint32_t w)
+{
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t redBlue = ((a & 0xFF00FFU) * w + (b & 0xFF00FFU) * v + 0x800080U) >> 8;
+    const std::uint32_t green = ((a & 0x00FF00U) * w + (b & 0x00FF00U) * v + 0x008000U) >> 8;
+    return static_cast<Pixel>((redBlue & 0xFF00FFU) | (green & 0x00FF00U));
+}
+
+}  // namespace
+
+void SharpScaler::setGeometry(const FitGeometry& geometry)
+{
+    geometry_ = geometry;
+    const std::int64_t num = geometry.numerator();
+    const std::int64_t den = geometry.denominator();
+    // Target pixel d covers the picture from d / scale to (d + 1) / scale:
+    // in units of 1 / num of a picture pixel, from d * den to (d + 1) * den.
+    // A scale of at least 1 makes that at most one picture pixel wide, so it
+    // meets one picture pixel or two.
+    const auto taps = [num, den](std::vector<Tap>& table, int length, int sourceLength) {
+        table.resize(static_cast<std::size_t>(std::max(length, 0)));
+        for (int d = 0; d < length; ++d) {
+            const std::int64_t start = d * den;
+            const std::int64_t end = start + den;
+            const auto first = static_cast<std::int32_t>(start / num);
+            const std::int64_t boundary = (first + 1) * num;
+            Tap& tap = table[static_cast<std::size_t>(d)];
+            if (end <= boundary) {
+                tap = {first, first, 256};
+            } else {
+                tap = {first, std::min<std::int32_t>(first + 1, sourceLength - 1),
+                       static_cast<std::uint32_t>(((boundary - start) * 256 + den / 2) / den)};
+            }
+        }
+    };
+    const Rect content = geometry.content();
+    taps(columns_, content.width(), geometry.source().width);
+    taps(rows_, content.height(), geometry.source().height);
+    for (std::vector<Pixel>& buffer : rowBuffers_) {
+        buffer.resize(static_cast<std::size_t>(std::max(content.width(), 0)));
+    }
+    bufferRow_[0] = bufferRow_[1] = -1;
+}
+
+const Pixel* SharpScaler::magnifiedRow(const Bitmap& source, int y, int from, int to)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (bufferRow_[i] == y) {
+            return rowBuffers_[i].data();
+        }
+    }
+    // Rows are asked for from the top down: the buffer with the higher row
+    // may still be needed, the other not.
+    const int i = bufferRow_[0] <= bufferRow_[1] ? 0 : 1;
+    bufferRow_[i] = y;
+    Pixel* out = rowBuffers_[i].data();
+    const Pixel* in = source.row(y);
+    const Tap* tap = columns_.data() + from;
+    for (int x = from; x < to; ++x, ++tap) {
+        *out++ = mix(in[tap->first], in[tap->second], tap->weight);
+    }
+    return rowBuffers_[i].data();
+}
+
+Rect SharpScaler::scale(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch)
+{
+    if (source.size() != geometry_.source()) {
+        return {};
+    }
+    const Rect drawn = geometry_.targetOf(intersect(area, source.bounds()));
+    if (drawn.empty()) {
+        return {};
+    }
+    // The picture may have changed since the last call: no row is reused.
+    bufferRow_[0] = bufferRow_[1] = -1;
+    const Rect content = geometry_.content();
+    const int from = drawn.left - content.left;
+    const int to = drawn.right - content.left;
+    const auto width = static_cast<std::size_t>(to - from);
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        const Tap& tap = rows_[static_cast<std::size_t>(y - content.top)];
+        Pixel* out = target + y * pitch + drawn.left;
+        const Pixel* first = magnifiedRow(source, tap.first, from, to);
+        if (tap.weight == 256) {
+            std::copy_n(first, width, out);
+            continue;
+        }
+        const Pixel* second = magnifiedRow(source, tap.second, from, to);
+        const std::uint32_t w = tap.weight;
+        for (std::size_t x = 0; x < width; ++x) {
+            out[x] = mix(first[x], second[x], w);
+        }
+    }
+    return drawn;
+}
+
+void SharpScaler::fillMargins(Pixel colour, Pixel* target, std::ptrdiff_t pitch) const
+{
+    const Size size = geometry_.target();
+    const Rect content = intersect(geometry_.content(), Rect{0, 0, size.width, size.height});
+    for (int y = 0; y < size.height; ++y) {
+        Pixel* row = target + y * pitch;
+        if (y < content.top || y >= content.bottom) {
+            std::fill_n(row, size.width, colour);
+        } else {
+            std::fill(row, row + content.left, colour);
+            std::fill(row + content.right, row + size.width, colour);
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+// Draws a picture magnified into a larger area as FitGeometry places it,
+// sharp and even at any scale: each target pixel is the average of the
+// picture over the target pixel's square. That is the picture magnified by
+// the next whole number with every pixel a square block, then reduced to
+// the size by averaging areas, in one step. At a whole-number scale every
+// picture pixel becomes a block of exactly that many pixels; at a fraction
+// only the target pixels on a border between two picture pixels mix them,
+// so edges stay one pixel soft at most and no pixel grows wider than its
+// neighbours.
+//
+// Only the part of the target that a changed part of the picture touches
+// is drawn again. Nothing is allocated after the geometry is set.
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/FitGeometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class SharpScaler {
+public:
+    // Prepares for the geometry (the tables of one axis each).
+    void setGeometry(const FitGeometry& geometry);
+    [[nodiscard]] const FitGeometry& geometry() const { return geometry_; }
+
+    // Draws the target pixels that show `area` of `source` (a picture of the
+    // geometry's source size) into the target, whose pixel (0, 0) is at
+    // `target` and whose rows lie `pitch` pixels apart. Returns the target
+    // rectangle drawn.
+    Rect scale(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch);
+
+    // Fills the target outside the picture with `colour`.
+    void fillMargins(Pixel colour, Pixel* target, std::ptrdiff_t pitch) const;
+
+private:
+    // A target pixel along one axis mixes picture pixel `first` (with
+    // `weight` of 256) and the next one (with the rest).
+    struct Tap {
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::uint32_t weight = 256;
+    };
+
+    // The picture's row `y`, magnified along x over the target columns
+    // drawn; each of the two buffers holds one such row.
+    const Pixel* magnifiedRow(const Bitmap& source, int y, int from, int to);
+
+    FitGeometry geometry_;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    std::vector<Pixel> rowBuffers_[2];
+    int bufferRow_[2] = {-1, -1};
+    int bufferFrom_[2] = {0, 0};
+    int bufferTo_[2] = {0, 0};
+    int nextBuffer_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+// A picture shown larger: where it lies at each size, how a point maps back
+// to the picture's pixel, and the pixels of the sharp magnification against
+// a plain statement of it (magnify by the next whole number, then average
+// areas down).
+
+#include "platform/gdi/FitGeometry.h"
+#include "platform/gdi/SharpScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace platform {
+namespace {
+
+constexpr Size kClassic{675, 580};
+
+struct FitCase {
+    Size target;
+    Rect content;
+    int whole;  // 0 for a fraction
+};
+
+TEST(FitGeometry, TheLargestScaleThatFitsCentred)
+{
+    const FitCase cases[] = {
+        {{675, 580}, {0, 0, 675, 580}, 1},
+        {{1350, 1160}, {0, 0, 1350, 1160}, 2},
+        {{1920, 1080}, Rect::ofSize(332, 0, 1256, 1080), 0},   // the height limits: 1080 / 580
+        {{1080, 2000}, Rect::ofSize(0, 536, 1080, 928), 0},    // the width limits: 1080 / 675 = 1.6
+        {{1400, 1160}, Rect::ofSize(25, 0, 1350, 1160), 2},
+        {{600, 400}, Rect::ofSize(0, 0, 675, 580), 1},          // smaller: scale 1 from the top-left
+    };
+    for (const FitCase& c : cases) {
+        const FitGeometry fit(kClassic, c.target);
+        EXPECT_EQ(fit.content(), c.content) << c.target.width << "x" << c.target.height;
+        EXPECT_EQ(fit.wholeScale(), c.whole) << c.target.width << "x" << c.target.height;
+    }
+    EXPECT_TRUE(FitGeometry(kClassic, kClassic).identity());
+    EXPECT_FALSE(FitGeometry(kClassic, {700, 580}).identity()) << "centred, not at the corner";
+}
+
+// A warp to the target pixel of a picture pixel, read back as the pointer's
+// position, is that picture pixel again, at every scale; and every target
+// pixel maps to a picture pixel whose area it shows.
+TEST(FitGeometry, PointsMapBothWaysToTheSamePixel)
+{
+    for (const Size target : {Size{675, 580}, Size{1080, 928}, Size{1920, 1080}, Size{1000, 860}, Size{2025, 1740},
+                              Size{676, 581}}) {
+        const FitGeometry fit(kClassic, target);
+        for (int x = -3; x < kClassic.width + 3; ++x) {
+            ASSERT_EQ(fit.toSource(fit.toTarget({x, 7})).x, x) << target.width << " at " << x;
+        }
+        for (int y = -3; y < kClassic.height + 3; ++y) {
+            ASSERT_EQ(fit.toSource(fit.toTarget({7, y})).y, y) << target.height << " at " << y;
+        }
+        const Rect content = fit.content();
+        for (int tx = content.left; tx < content.right; ++tx) {
+            const int x = fit.toSource({tx, content.top}).x;
+            ASSERT_TRUE(fit.targetOf(Rect::ofSize(x, 0, 1, 1)).contains({tx, content.top})) << tx;
+        }
+        // The margin maps outside the picture (past the picture's last
+        // pixel, whose square the content's whole pixels may cut short).
+        if (content.left > 1) {
+            EXPECT_LT(fit.toSource({content.left - 1, content.top}).x, 0);
+            EXPECT_GE(fit.toSource({content.right + 1, content.top}).x, kClassic.width);
+        }
+    }
+}
+
+// The plain statement: each picture pixel a k x k block (k the next whole
+// number), then each target pixel the average of the k / scale square of
+// blocks it covers, in exact arithmetic.
+Pixel reference(const Bitmap& picture, const FitGeometry& fit, Point target)
+{
+    const std::int64_t num = fit.numerator();
+    const std::int64_t den = fit.denominator();
+    const std::int64_t k = (num + den - 1) / den;
+    const Point d = target - fit.content().topLeft();
+    // Target pixel d covers magnified units [d * k * den / num, (d + 1) * k * den / num);
+    // in units of 1 / num of a magnified pixel: [d * k * den, (d + 1) * k * den).
+    double sum[3] = {0, 0, 0};
+    double total = 0;
+    for (std::int64_t my = d.y * k * den / num; my * num < (d.y + 1) * k * den; ++my) {
+        const double hy = static_cast<double>(std::min((my + 1) * num, (d.y + 1) * k * den) - std::max(my * num, d.y * k * den));
+        for (std::int64_t mx = d.x * k * den / num; mx * num < (d.x + 1) * k * den; ++mx) {
+            const double hx = static_cast<double>(std::min((mx + 1) * num, (d.x + 1) * k * den) - std::max(mx * num, d.x * k * den));
+            const Pixel p = picture.pixel(static_cast<int>(mx / k), static_cast<int>(my / k));
+            sum[0] += hx * hy * redOf(p);
+            sum[1] += hx * hy * greenOf(p);
+            sum[2] += hx * hy * blueOf(p);
+            total += hx * hy;
+        }
+    }
+    return pixelRgb(static_cast<std::uint8_t>(sum[0] / total + 0.5), static_cast<std::uint8_t>(sum[1] / total + 0.5),
+                    static_cast<std::uint8_t>(sum[2] / total + 0.5));
+}
+
+Bitmap noise(Size size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bitmap picture(size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            picture.setPixel(x, y, static_cast<Pixel>(random() & 0xFFFFFF));
+        }
+    }
+    return picture;
+}
+
+Bitmap scaled(const Bitmap& picture, Size target, Rect area)
+{
+    Bitmap screen(target.width, target.height);
+    SharpScaler scaler;
+    scaler.setGeometry(FitGeometry(picture.size(), target));
+    scaler.fillMargins(pixelRgb(0, 128, 0), screen.row(0), screen.width());
+    scaler.scale(picture, area, screen.row(0), screen.width());
+    return screen;
+}
+
+TEST(SharpScaler, MatchesMagnifyingByTheNextWholeNumberThenAveraging)
+{
+    const Bitmap picture = noise({45, 29}, 7);
+    for (const Size target : {Size{72, 46}, Size{90, 58}, Size{131, 84}, Size{61, 40}, Size{100, 100}}) {
+        const FitGeometry fit(picture.size(), target);
+        const Bitmap screen = scaled(picture, target, picture.bounds());
+        const Rect content = fit.content();
+        int worst = 0;
+        for (int y = 0; y < target.height; ++y) {
+            for (int x = 0; x < target.width; ++x) {
+                if (!content.contains({x, y})) {
+                    ASSERT_EQ(screen.pixel(x, y), pixelRgb(0, 128, 0)) << "the margin at " << x << "," << y;
+                    continue;
+                }
+                const Pixel want = reference(picture, fit, {x, y});
+                const Pixel got = screen.pixel(x, y);
+                worst = std::max({worst, std::abs(redOf(want) - redOf(got)), std::abs(greenOf(want) - greenOf(got)),
+                                  std::abs(blueOf(want) - blueOf(got))});
+            }
+        }
+        EXPECT_LE(worst, 1) << target.width << "x" << target.height;
+    }
+}
+
+TEST(SharpScaler, AtAWholeScaleEveryPixelIsAnExactBlock)
+{
+    const Bitmap picture = noise({30, 20}, 3);
+    for (const int k : {1, 2, 3}) {
+        const Bitmap screen = scaled(picture, {30 * k, 20 * k}, picture.bounds());
+        for (int y = 0; y < 20 * k; ++y) {
+            for (int x = 0; x < 30 * k; ++x) {
+                ASSERT_EQ(screen.pixel(x, y), picture.pixel(x / k, y / k)) << k << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Drawing only what a change touched gives the same screen as drawing the
+// whole changed picture, and a flat area stays exactly its colour.
+TEST(SharpScaler, APartialUpdateEqualsAWholeOneAndFlatAreasStayFlat)
+{
+    Bitmap picture = noise({60, 50}, 11);
+    const Size target{151, 118};
+    Bitmap screen(target.width, target.height);
+    SharpScaler scaler;
+    scaler.setGeometry(FitGeometry(picture.size(), target));
+    scaler.scale(picture, picture.bounds(), screen.row(0), screen.width());
+
+    const Rect changed{13, 7, 29, 31};
+    for (int y = changed.top; y < changed.bottom; ++y) {
+        for (int x = changed.left; x < changed.right; ++x) {
+            picture.setPixel(x, y, pixelRgb(200, 10, 90));
+        }
+    }
+    const Rect drawn = scaler.scale(picture, changed, screen.row(0), screen.width());
+    const Bitmap whole = scaled(picture, target, picture.bounds());
+    const Rect inner = FitGeometry(picture.size(), target).targetOf({14, 8, 28, 30});
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < target.width; ++x) {
+            if (FitGeometry(picture.size(), target).content().contains({x, y})) {
+                ASSERT_EQ(screen.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            }
+            if (inner.contains({x, y})) {
+                ASSERT_EQ(screen.pixel(x, y), pixelRgb(200, 10, 90)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(drawn, FitGeometry(picture.size(), target).targetOf(changed));
+}
+
+TEST(SharpScaler, ATargetSmallerThanThePictureShowsItsTopLeft)
+{
+    const Bitmap picture = noise({40, 30}, 5);
+    const Bitmap screen = scaled(picture, {25, 20}, picture.bounds());
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 25; ++x) {
+            ASSERT_EQ(screen.pixel(x, y), picture.pixel(x, y));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform
