@@ -46,10 +46,15 @@ void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, Game
     drawColumns(paintDC, state, images);
 }
 
-void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings)
+platform::ColorRef boardColour(const Settings& settings)
 {
     const auto index = static_cast<std::int16_t>(settings.backgroundColour);
-    dc.fillRect(r, platform::Brush::solid(platform::paletteIndex(static_cast<std::uint16_t>(index))));
+    return platform::paletteIndex(static_cast<std::uint16_t>(index));
+}
+
+void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings)
+{
+    dc.fillRect(r, platform::Brush::solid(boardColour(settings)));
 }
 
 void repaintAll(platform::Window* window)

@@ -5,6 +5,7 @@
 #include "display/CardImages.h"
 #include "engine/GameState.h"
 #include "engine/Settings.h"
+#include "platform/gdi/Colour.h"
 #include "platform/gdi/Geometry.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, Game
 // Fills r with the board's background colour: the palette index of the
 // setting "x", widened with its sign.
 void fillBackground(platform::DeviceContext& dc, platform::Rect r, const Settings& settings);
+// The board's colour, as the palette index of setting "x".
+[[nodiscard]] platform::ColorRef boardColour(const Settings& settings);
 
 // Invalidates the whole window with erasing and paints it at once.
 void repaintAll(platform::Window* window);

@@ -106,4 +106,45 @@ bool writeSettings(std::initializer_list<SettingValue> values)
 
 bool writeSetting(std::string_view key, int value) { return writeSettings({{key, value}}); }
 
+std::optional<WindowPlacement> loadWindowPlacement()
+{
+    const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
+    if (!path) {
+        return std::nullopt;
+    }
+    const platform::ProfileFile profile = platform::readProfileFile(*path).file;
+    WindowPlacement placement;
+    placement.width = profile.intValue(kWindowSection, "Width", 0);
+    placement.height = profile.intValue(kWindowSection, "Height", 0);
+    placement.maximized = profile.intValue(kWindowSection, "Maximized", 0) != 0;
+    constexpr int kLargest = 16384;
+    if (placement.width <= 0 || placement.height <= 0 || placement.width > kLargest || placement.height > kLargest) {
+        return std::nullopt;
+    }
+    return placement;
+}
+
+bool saveWindowPlacement(const WindowPlacement& placement)
+{
+    // Deviation: the classic game wrote kovani.ini only from its dialogs;
+    // the window's size is written when the game ends, in a section of its
+    // own, because the player expects the window back as they left it.
+    const std::optional<std::filesystem::path> path = platform::profilePath(kProfileName);
+    if (!path) {
+        return false;
+    }
+    platform::ProfileRead read = platform::readProfileFile(*path);
+    if (!read.refusal.empty()) {
+        return false;
+    }
+    read.file.setValue(kWindowSection, "Width", std::to_string(placement.width));
+    read.file.setValue(kWindowSection, "Height", std::to_string(placement.height));
+    read.file.setValue(kWindowSection, "Maximized", placement.maximized ? "1" : "0");
+    if (const std::string failure = platform::writeProfileFile(*path, read.file); !failure.empty()) {
+        complain("the window's size could not be saved to " + named(*path) + " (" + failure + ")");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kovani

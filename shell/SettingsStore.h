@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 namespace kovani {
@@ -35,5 +36,19 @@ bool writeSettings(std::initializer_list<SettingValue> values);
 
 // Writes one setting as decimal text; the result is not looked at by callers.
 bool writeSetting(std::string_view key, int value);
+
+// The size the player left the game's window at, in section "Window":
+// "Width" and "Height" (its size when not maximised, in the desktop's
+// pixels) and "Maximized".
+inline constexpr std::string_view kWindowSection = "Window";
+struct WindowPlacement {
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+// Nothing when the section is missing or its size makes no sense.
+[[nodiscard]] std::optional<WindowPlacement> loadWindowPlacement();
+bool saveWindowPlacement(const WindowPlacement& placement);
 
 }  // namespace kovani

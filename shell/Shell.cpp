@@ -76,7 +76,11 @@ bool Shell::start(std::string_view commandLine, int showState)
     CreateParams params;
     params.className = kClassName;
     params.text = "Kovani";
-    params.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // Deviation: the classic window had a fixed size; the desktop may make
+    // this one larger and maximise it, and the device then shows the
+    // classic picture as large as fits, because on today's large screens
+    // the classic size is a small island. The game inside keeps its size.
+    params.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
     params.width = kWindowWidth;
     params.height = kWindowHeight;
     params.menu = createMenu(resources::kovaniMenu());
@@ -189,6 +193,8 @@ LResult Shell::onCreate(Window* window)
 
     images_.loadFaceImages();
     readSettings(settings_, state_, *random_, clock_);
+    // Around the picture of a window made larger, the board goes on.
+    system_.setBackdrop(window, boardColour(settings_));
     // kovani.scr is the one in the folder the game starts in.
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
         state_.score = 0;

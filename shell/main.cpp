@@ -14,6 +14,7 @@
 #include "resources/Resources.h"
 #include "shell/CommandLine.h"
 #include "shell/DataFiles.h"
+#include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 
 #include <sys/stat.h>
@@ -124,8 +125,15 @@ int main(int argc, char** argv)
                              "this game runs without the one-game-at-a-time check\n");
     }
 
+    // The window opens as the player left it, unless a size is asked for.
+    const std::optional<kovani::WindowPlacement> placement = kovani::loadWindowPlacement();
+    platform::SdlDevice::SizableStart start;
+    if (placement) {
+        start.remembered = platform::Size{placement->width, placement->height};
+        start.maximized = placement->maximized;
+    }
     std::string error;
-    std::unique_ptr<platform::SdlDevice> device = platform::SdlDevice::open(&error, scale);
+    std::unique_ptr<platform::SdlDevice> device = platform::SdlDevice::open(&error, scale, start);
     if (device == nullptr) {
         std::fprintf(stderr, "kovani: %s\n", error.c_str());
         return 1;
@@ -153,6 +161,12 @@ int main(int argc, char** argv)
         screen->acceptRaiseRequests(*instance, [&shell] { shell.bringToTop(); });
     }
     const int status = shell.messageLoop();
+    if (const auto left = screen->sizableState()) {
+        const kovani::WindowPlacement now{left->size.width, left->size.height, left->maximized};
+        if (!placement || now != *placement) {
+            (void)kovani::saveWindowPlacement(now);
+        }
+    }
     instance.reset();
     return status;
 }

@@ -51,7 +51,7 @@ Point placeBeside(Window* owner)
     // Deviation: the classic help viewer, a program of its own, chose its
     // own place; ours opens beside the game, because it is a window of the
     // game and the player reads help next to the board.
-    const Rect r = main->rect();
+    const Rect r = ui().windowFrame(main);
     const Rect desktop = ui().desktopArea(main);
     int x = r.right + kGapBesideOwner;
     if (x + HelpViewer::kWidth > desktop.right) {

@@ -90,18 +90,22 @@ SdlDevice::Session::~Session() { SDL_Quit(); }
 
 namespace {
 
-// The scale a display of this density wants, no larger than lets the
-// game's window fit on it: 2 from about 170 dots per inch, 3 from about 260.
+// The whole-number scale of the windows of fixed size (dialogs, message
+// boxes, help): `asked` when the player chose one, else what the display's
+// density wants (2 from about 170 dots per inch, 3 from about 260), either
+// way no larger than lets the game's classic window fit on the display.
 // Deviation: the classic window was 675 x 600 pixels on any screen; a
 // scaled window is that many times larger, because at a high density the
 // classic size is too small to play.
-int scaleForDisplay()
+int wholeScaleFor(int asked)
 {
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
-        return 1;
+    int scale = asked;
+    if (scale <= 0) {
+        float dpi = 0;
+        scale = SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0
+            ? std::max(1, static_cast<int>(dpi / 96.0F + 0.25F))
+            : 1;
     }
-    int scale = std::max(1, static_cast<int>(dpi / 96.0F + 0.25F));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         while (scale > 1 && (675 * scale > usable.w || 600 * scale > usable.h)) {
@@ -111,9 +115,29 @@ int scaleForDisplay()
     return scale;
 }
 
+// The usable part of the display that holds `window` (or the first one),
+// in desktop pixels.
+Rect usableBounds(SDL_Window* window)
+{
+    const int display = window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+        return {0, 0, 1024, 768};  // a desktop SDL cannot measure: the smallest usual one
+    }
+    return Rect::ofSize(area.x, area.y, area.w, area.h);
+}
+
+// The largest size of the picture's shape, at least the picture's own, that
+// fits in `room`.
+Size largestFitting(Size own, Size room)
+{
+    const FitGeometry fit(own, room);
+    return {fit.content().width(), fit.content().height()};
+}
+
 }  // namespace
 
-std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale)
+std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, SizableStart start)
 {
     const auto fail = [error](std::string text) {
         if (error != nullptr) {
@@ -163,11 +187,14 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale)
         }
         return fail(std::move(reason));
     }
-    return std::make_unique<SdlDevice>(Key{}, scale > 0 ? scale : scaleForDisplay());
+    return std::make_unique<SdlDevice>(Key{}, wholeScaleFor(scale), scale, start);
 }
 
-SdlDevice::SdlDevice(Key, int scale)
-    : wake_(std::make_shared<UniqueFd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))), scale_(std::max(scale, 1))
+SdlDevice::SdlDevice(Key, int scale, int askedScale, SizableStart start)
+    : wake_(std::make_shared<UniqueFd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))),
+      scale_(std::max(scale, 1)),
+      askedScale_(askedScale),
+      start_(start)
 {
     SDL_StartTextInput();
     endWakeFd.store(wake_->get());
@@ -313,7 +340,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         if (entry == nullptr) {
             return std::nullopt;
         }
-        const Point position{event.motion.x / scale_, event.motion.y / scale_};
+        const Point position = entry->desktop->toLayer({event.motion.x, event.motion.y});
         if (warp_ && nowMs() > warp_->untilMs) {
             warp_.reset();
         }
@@ -339,7 +366,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         }
         input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         input.window = entry->window;
-        input.position = {event.button.x / scale_, event.button.y / scale_};
+        input.position = entry->desktop->toLayer({event.button.x, event.button.y});
         input.button = button;
         input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
         return input;
@@ -379,10 +406,14 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
             input.kind = InputEvent::Kind::Close;
             input.window = entry->window;
             return input;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
+            entry->desktop->resized();
+            noteSizableState(*entry);
+            return std::nullopt;
+        case SDL_WINDOWEVENT_EXPOSED:
             entry->desktop->redraw();
             return std::nullopt;
         default:
@@ -415,18 +446,94 @@ std::optional<InputEvent> SdlDevice::translateText()
 
 void SdlDevice::windowCreated(Window& window)
 {
-    const bool framed = (window.style() & WS_CAPTION) == WS_CAPTION;
-    auto desktop =
-        std::make_unique<sdl::SdlWindow>(window.text(), window.rect().topLeft(), window.surface().size(), framed, scale_);
+    const Size own = window.surface().size();
+    std::unique_ptr<sdl::SdlWindow> desktop;
+    if ((window.style() & WS_THICKFRAME) != 0) {
+        const Size first = firstSize(own);
+        const Rect usable = usableBounds(nullptr);
+        // Placed as the layer asks, but wholly on the desktop.
+        Point at{window.rect().left * scale_, window.rect().top * scale_};
+        at.x = std::max(usable.left, std::min(at.x, usable.right - first.width));
+        at.y = std::max(usable.top, std::min(at.y, usable.bottom - first.height));
+        desktop = std::make_unique<sdl::SdlWindow>(window.text(), at, own, first);
+    } else {
+        const bool framed = (window.style() & WS_CAPTION) == WS_CAPTION;
+        desktop = std::make_unique<sdl::SdlWindow>(window.text(), placeOnDesktop(window), own, framed, scale_);
+    }
     if (!desktop->valid()) {
         std::fprintf(stderr, "kovani: cannot open a window: %s\n", SDL_GetError());
         return;
     }
-    windows_.push_back({&window, std::move(desktop)});
+    windows_.push_back({&window, std::move(desktop), window.rect().topLeft(), false});
+}
+
+Size SdlDevice::firstSize(Size own) const
+{
+    const Rect usable = usableBounds(nullptr);
+    const Size room{usable.width(), usable.height()};
+    if (askedScale_ > 0) {
+        // The size asked for, brought down to what the desktop holds.
+        const Size asked{own.width * askedScale_, own.height * askedScale_};
+        return asked.width <= room.width && asked.height <= room.height ? asked : largestFitting(own, room);
+    }
+    if (start_.remembered && start_.remembered->width >= own.width && start_.remembered->height >= own.height
+        && start_.remembered->width <= room.width && start_.remembered->height <= room.height) {
+        return *start_.remembered;
+    }
+    return {own.width * scale_, own.height * scale_};
+}
+
+Point SdlDevice::placeOnDesktop(const Window& window)
+{
+    const Point plain{window.rect().left * scale_, window.rect().top * scale_};
+    // A window owned by a sizable one (a dialog of the game) is centred
+    // where the layer centres it over its owner, as the owner is shown.
+    const Window* owner = window.owner();
+    const Entry* ownerEntry = owner != nullptr ? entryFor(owner->topLevel()) : nullptr;
+    if (ownerEntry == nullptr || !ownerEntry->desktop->sizable()) {
+        return plain;
+    }
+    const FitGeometry& fit = ownerEntry->desktop->geometry();
+    const Size own = window.surface().size();
+    // The centre, in units of half a layer pixel so that nothing rounds.
+    const std::int64_t cx = 2 * (window.rect().left - owner->topLevel().rect().left) + own.width;
+    const std::int64_t cy = 2 * (window.rect().top - owner->topLevel().rect().top) + own.height;
+    int ox = 0;
+    int oy = 0;
+    SDL_GetWindowPosition(ownerEntry->desktop->handle(), &ox, &oy);
+    const Point centre{ox + fit.content().left + static_cast<int>(cx * fit.numerator() / (2 * fit.denominator())),
+                       oy + fit.content().top + static_cast<int>(cy * fit.numerator() / (2 * fit.denominator()))};
+    const Size size{own.width * scale_, own.height * scale_};
+    const Rect usable = usableBounds(ownerEntry->desktop->handle());
+    Point at{centre.x - size.width / 2, centre.y - size.height / 2};
+    at.x = std::max(usable.left, std::min(at.x, usable.right - size.width));
+    at.y = std::max(usable.top, std::min(at.y, usable.bottom - size.height));
+    return at;
+}
+
+void SdlDevice::noteSizableState(Entry& entry)
+{
+    if (!entry.desktop->sizable()) {
+        return;
+    }
+    SizableState state;
+    const Uint32 flags = SDL_GetWindowFlags(entry.desktop->handle());
+    state.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    state.size = sizableState_ ? sizableState_->size : entry.desktop->geometry().target();
+    if (!state.maximized && (flags & SDL_WINDOW_MINIMIZED) == 0) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(entry.desktop->handle(), &w, &h);
+        state.size = {w, h};
+    }
+    sizableState_ = state;
 }
 
 void SdlDevice::windowDestroyed(Window& window)
 {
+    if (Entry* entry = entryFor(window)) {
+        noteSizableState(*entry);
+    }
     std::erase_if(windows_, [&](const Entry& e) { return e.window == &window; });
     if (pendingTextWindow_ == &window) {
         pendingText_.clear();
@@ -436,8 +543,36 @@ void SdlDevice::windowDestroyed(Window& window)
 
 void SdlDevice::windowShown(Window& window, bool shown)
 {
-    if (Entry* entry = entryFor(window)) {
-        entry->desktop->show(shown);
+    Entry* entry = entryFor(window);
+    if (entry == nullptr) {
+        return;
+    }
+    entry->desktop->show(shown);
+    if (shown && entry->desktop->sizable() && !entry->shownOnce) {
+        entry->shownOnce = true;
+        SDL_Window* handle = entry->desktop->handle();
+        // Now that the desktop has framed the window, its frame is known:
+        // a window that with its frame would not fit is made smaller.
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) == 0) {
+            const Rect usable = usableBounds(handle);
+            const Size room{usable.width() - left - right, usable.height() - top - bottom};
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(handle, &w, &h);
+            if (w > room.width || h > room.height) {
+                const Size fitting = largestFitting(window.surface().size(), room);
+                SDL_SetWindowSize(handle, fitting.width, fitting.height);
+                SDL_SetWindowPosition(handle, usable.left + left, usable.top + top);
+            }
+        }
+        if (start_.maximized && askedScale_ <= 0) {
+            SDL_MaximizeWindow(handle);
+        }
+        noteSizableState(*entry);
     }
 }
 
@@ -460,25 +595,58 @@ void SdlDevice::windowRaised(Window& window)
 
 Rect SdlDevice::desktopArea(const Window* window)
 {
-    int display = 0;
-    if (window != nullptr) {
-        if (const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Entry& e) { return e.window == window; });
-            it != windows_.end()) {
-            display = std::max(0, SDL_GetWindowDisplayIndex(it->desktop->handle()));
-        }
+    const Entry* entry = window != nullptr ? entryFor(*window) : nullptr;
+    const Rect area = usableBounds(entry != nullptr ? entry->desktop->handle() : nullptr);
+    return Rect::ofSize(area.left / scale_, area.top / scale_, area.width() / scale_, area.height() / scale_);
+}
+
+Rect SdlDevice::windowFrame(const Window& window)
+{
+    const Entry* entry = entryFor(window);
+    if (entry == nullptr || !entry->desktop->sizable()) {
+        return window.rect();
     }
-    SDL_Rect area{};
-    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
-        return {0, 0, 1024, 768};  // a desktop SDL cannot measure: the smallest usual one
+    // Where the player put it and as large as they made it, with the
+    // desktop's frame, in the units windows are placed in.
+    SDL_Window* handle = entry->desktop->handle();
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(handle, &x, &y);
+    SDL_GetWindowSize(handle, &w, &h);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
     }
-    return Rect::ofSize(area.x / scale_, area.y / scale_, area.w / scale_, area.h / scale_);
+    return {(x - left) / scale_, (y - top) / scale_, (x + w + right) / scale_, (y + h + bottom) / scale_};
+}
+
+void SdlDevice::setBackdrop(Window& window, ColorRef colour)
+{
+    if (Entry* entry = entryFor(window)) {
+        entry->desktop->setBackdrop(toPixel(colour));
+    }
 }
 
 void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
 {
-    if (Entry* entry = entryFor(window)) {
-        entry->desktop->present(frame, dirty, window.rect().topLeft());
+    Entry* entry = entryFor(window);
+    if (entry == nullptr) {
+        return;
     }
+    // The layer moved the window. A sizable window stays where the player
+    // put it.
+    if (window.rect().topLeft() != entry->layerPosition) {
+        entry->layerPosition = window.rect().topLeft();
+        if (!entry->desktop->sizable()) {
+            entry->desktop->moveTo(placeOnDesktop(window));
+        }
+    }
+    entry->desktop->present(frame, dirty);
 }
 
 // --- Pointer and sound ------------------------------------------------------
@@ -492,7 +660,8 @@ void SdlDevice::setCursorPos(Window& window, Point position)
     warp_ = PendingWarp{entry->desktop->id(), position, nowMs() + kWarpEchoMs};
     // The middle of the pixel's square, so that the move it makes reads back
     // as the same pixel.
-    SDL_WarpMouseInWindow(entry->desktop->handle(), position.x * scale_ + scale_ / 2, position.y * scale_ + scale_ / 2);
+    const Point at = entry->desktop->toDesktop(position);
+    SDL_WarpMouseInWindow(entry->desktop->handle(), at.x, at.y);
 }
 
 void SdlDevice::setCursorShape(CursorShape shape)

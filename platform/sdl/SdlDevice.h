@@ -26,16 +26,42 @@ namespace platform {
 
 class SingleInstance;
 
+// How a sizable window (WS_THICKFRAME: the game's main window) opens: at
+// the size the player left it at, when that still fits the desktop, and
+// maximised if it was.
+struct SizableWindowStart {
+    std::optional<Size> remembered;
+    bool maximized = false;
+};
+
+// How the player last left a sizable window: its size when not maximised
+// (desktop pixels), and whether it was maximised.
+struct SizableWindowState {
+    Size size;
+    bool maximized = false;
+    friend bool operator==(const SizableWindowState&, const SizableWindowState&) = default;
+};
+
 class SdlDevice : public Device {
 public:
-    // Opens SDL's video; null with a message for the player in `error` when
-    // there is no display to open. Every pixel of the layer shows as
-    // `scale` x `scale` pixels of the desktop; 0 chooses by the display's
-    // density (1 at 96 dots per inch and below).
-    [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error, int scale = 1);
+    using SizableStart = SizableWindowStart;
+    using SizableState = SizableWindowState;
 
-    // The scale the device draws at.
+    // Opens SDL's video; null with a message for the player in `error` when
+    // there is no display to open. Windows of fixed size show every pixel of
+    // the layer as `scale` x `scale` pixels of the desktop, no larger than
+    // lets the classic window fit on the display; 0 chooses by the display's
+    // density (1 at 96 dots per inch and below). A sizable window opens at
+    // `scale` times its own size when asked (brought down to what the
+    // desktop holds), else as `start` says, else at the whole scale.
+    [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error, int scale = 0, SizableStart start = {});
+
+    // The whole-number scale of the windows of fixed size.
     [[nodiscard]] int scale() const { return scale_; }
+
+    // How the player left the sizable window, also after it is gone;
+    // nothing before one was shown.
+    [[nodiscard]] std::optional<SizableState> sizableState() const { return sizableState_; }
 
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
@@ -66,6 +92,8 @@ public:
     void windowTextChanged(Window& window) override;
     void windowRaised(Window& window) override;
     Rect desktopArea(const Window* window) override;
+    Rect windowFrame(const Window& window) override;
+    void setBackdrop(Window& window, ColorRef colour) override;
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
     void setCursorPos(Window& window, Point position) override;
     void setCursorShape(CursorShape shape) override;
@@ -79,7 +107,7 @@ private:
     };
 
 public:
-    SdlDevice(Key, int scale);
+    SdlDevice(Key, int scale, int askedScale, SizableStart start);
 
 private:
 
@@ -95,6 +123,8 @@ private:
     struct Entry {
         Window* window;
         std::unique_ptr<sdl::SdlWindow> desktop;
+        Point layerPosition;  // where the layer last placed the window
+        bool shownOnce;
     };
     struct FreeCursor {
         void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
@@ -110,6 +140,15 @@ private:
     [[nodiscard]] std::optional<InputEvent> translateText();
     [[nodiscard]] Entry* entryForId(Uint32 windowId);
     [[nodiscard]] Entry* entryFor(const Window& window);
+    [[nodiscard]] const Entry* entryFor(const Window& window) const
+    {
+        return const_cast<SdlDevice*>(this)->entryFor(window);
+    }
+    // The first size of a sizable window whose own size is `own`.
+    [[nodiscard]] Size firstSize(Size own) const;
+    // Where a window of fixed size goes on the desktop (desktop pixels).
+    [[nodiscard]] Point placeOnDesktop(const Window& window);
+    void noteSizableState(Entry& entry);
 
     Session session_;
     std::vector<Entry> windows_;  // in the order the desktop stacks them, topmost last
@@ -128,6 +167,9 @@ private:
     std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests and the end signals write to
     int scale_ = 1;
+    int askedScale_ = 0;
+    SizableStart start_;
+    std::optional<SizableState> sizableState_;
     std::function<void()> onRaise_;
 };
 

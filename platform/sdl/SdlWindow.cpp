@@ -21,7 +21,7 @@ struct FreeSurface {
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale)
-    : position_(position), framed_(framed), scale_(std::max(scale, 1))
+    : framed_(framed), scale_(std::max(scale, 1))
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!framed) {
@@ -29,9 +29,22 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
         // no decoration from the desktop.
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     }
-    window_.reset(SDL_CreateWindow(title.c_str(), position.x * scale_, position.y * scale_,
-                                   std::max(1, surfaceSize.width) * scale_, std::max(1, surfaceSize.height) * scale_,
-                                   flags));
+    const Size size{std::max(1, surfaceSize.width) * scale_, std::max(1, surfaceSize.height) * scale_};
+    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height, flags));
+    fit_ = FitGeometry(surfaceSize, size);
+}
+
+SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, Size firstSize)
+    : framed_(true), sizable_(true)
+{
+    const Size size{std::max(firstSize.width, surfaceSize.width), std::max(firstSize.height, surfaceSize.height)};
+    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    if (window_) {
+        // Smaller than its own size the game could not be played.
+        SDL_SetWindowMinimumSize(window_.get(), std::max(1, surfaceSize.width), std::max(1, surfaceSize.height));
+    }
+    fit_ = FitGeometry(surfaceSize, size);
 }
 
 void SdlWindow::show(bool shown)
@@ -82,34 +95,56 @@ void SdlWindow::setIcon(const Bitmap& icon)
     }
 }
 
+void SdlWindow::moveTo(Point position) { SDL_SetWindowPosition(window_.get(), position.x, position.y); }
+
+void SdlWindow::setBackdrop(Pixel colour)
+{
+    if (colour != backdrop_) {
+        backdrop_ = colour;
+        redraw();
+    }
+}
+
 SDL_Surface* SdlWindow::directSurface() const
 {
-    if (scale_ != 1) {
+    if (!fit_.identity() || frame_ == nullptr) {
         return nullptr;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr || surface->format->format != kOurFormat || SDL_MUSTLOCK(surface)
-        || surface->w != size_.width || surface->h != size_.height) {
+        || surface->w != frame_->width() || surface->h != frame_->height()) {
         return nullptr;
     }
     return surface;
 }
 
-void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
+bool SdlWindow::fit(Size frameSize, SDL_Surface* surface)
 {
+    if (surface == nullptr) {
+        return false;
+    }
+    const Size target{surface->w, surface->h};
+    if (fit_.source() == frameSize && fit_.target() == target && scaler_.geometry() == fit_) {
+        return false;
+    }
+    fit_ = FitGeometry(frameSize, target);
+    scaler_.setGeometry(fit_);
+    return true;
+}
+
+void SdlWindow::present(const Bitmap& frame, Rect dirty)
+{
+    frame_ = &frame;
     bool whole = false;
-    if (size_ != frame.size()) {
-        size_ = frame.size();
+    if (!sizable_ && (fit_.source() != frame.size())) {
+        // A window of fixed size follows its frame's size.
         SDL_SetWindowSize(window_.get(), std::max(1, frame.width()) * scale_, std::max(1, frame.height()) * scale_);
         whole = true;
     }
-    if (position != position_) {
-        position_ = position;
-        SDL_SetWindowPosition(window_.get(), position.x * scale_, position.y * scale_);
-    }
+    whole = fit(frame.size(), SDL_GetWindowSurface(window_.get())) || whole;
     // Where the window's own surface holds our pixels as they are (scale 1,
     // the same format), it is the last frame: the frame goes straight into
-    // it. Otherwise a copy of the last frame is kept and converted from.
+    // it. Otherwise a copy of the last frame is kept, to see what changed.
     SDL_Surface* surface = directSurface();
     if (surface == nullptr && last_.size() != frame.size()) {
         last_ = Bitmap(frame.width(), frame.height());
@@ -136,30 +171,84 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty, Point position)
     if (!shown_ || changed.empty()) {
         return;
     }
-    ++screenUpdates_;
     if (surface != nullptr) {
         update(changed);
     } else {
-        blit(changed);
+        draw(changed, whole);
     }
 }
 
 void SdlWindow::redraw()
 {
-    if (!shown_) {
+    if (!shown_ || frame_ == nullptr) {
         return;
     }
-    ++screenUpdates_;
-    if (directSurface() != nullptr) {
-        update({0, 0, size_.width, size_.height});
-    } else {
-        blit(last_.bounds());
+    fit(frame_->size(), SDL_GetWindowSurface(window_.get()));
+    if (SDL_Surface* surface = directSurface()) {
+        // A new surface (after a resize) holds nothing yet.
+        for (int y = 0; y < frame_->height(); ++y) {
+            std::copy_n(frame_->row(y), frame_->width(),
+                        reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch));
+        }
+        last_ = Bitmap();
+        update(frame_->bounds());
+        return;
+    }
+    if (last_.size() != frame_->size()) {
+        last_ = frame_->clone();
+    }
+    draw(last_.bounds(), true);
+}
+
+void SdlWindow::resized() { redraw(); }
+
+void SdlWindow::draw(Rect area, bool whole)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr || last_.empty()) {
+        return;
+    }
+    if (fit(last_.size(), surface)) {
+        whole = true;
+        area = last_.bounds();
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    // Straight into the surface when it has our format; else into a
+    // picture of the window's size, converted from there.
+    const bool ours = surface->format->format == kOurFormat && surface->pitch % static_cast<int>(sizeof(Pixel)) == 0;
+    if (!ours && converted_.size() != Size{surface->w, surface->h}) {
+        converted_ = Bitmap(surface->w, surface->h);
+    }
+    Pixel* target = ours ? static_cast<Pixel*>(surface->pixels) : converted_.row(0);
+    const std::ptrdiff_t pitch = ours ? surface->pitch / static_cast<int>(sizeof(Pixel)) : converted_.width();
+    if (whole) {
+        scaler_.fillMargins(backdrop_, target, pitch);
+    }
+    Rect drawn = scaler_.scale(last_, area, target, pitch);
+    if (whole) {
+        drawn = {0, 0, surface->w, surface->h};
+    }
+    if (!ours && !drawn.empty()) {
+        SDL_ConvertPixels(drawn.width(), drawn.height(), kOurFormat, converted_.row(drawn.top) + drawn.left,
+                          converted_.width() * static_cast<int>(sizeof(Pixel)), surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + drawn.top * surface->pitch
+                              + drawn.left * surface->format->BytesPerPixel,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (!drawn.empty()) {
+        update(drawn);
     }
 }
 
 void SdlWindow::update(Rect area)
 {
-    const SDL_Rect rect{area.left * scale_, area.top * scale_, area.width() * scale_, area.height() * scale_};
+    ++screenUpdates_;
+    const SDL_Rect rect{area.left, area.top, area.width(), area.height()};
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
     reportScreenUpdate();
 }
@@ -185,54 +274,6 @@ std::optional<Pixel> SdlWindow::surfacePixel(Point at) const
     Uint8 b = 0;
     SDL_GetRGB(raw, surface->format, &r, &g, &b);
     return pixelRgb(r, g, b);
-}
-
-void SdlWindow::blit(Rect area)
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr) {
-        return;
-    }
-    area = intersect(area, intersect(last_.bounds(), {0, 0, surface->w / scale_, surface->h / scale_}));
-    if (area.empty()) {
-        return;
-    }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return;
-    }
-    const Rect target = Rect::ofSize(area.left * scale_, area.top * scale_, area.width() * scale_,
-                                     area.height() * scale_);
-    auto* destination = static_cast<Uint8*>(surface->pixels) + target.top * surface->pitch
-        + target.left * surface->format->BytesPerPixel;
-    if (scale_ == 1) {
-        // Copies row by row when the formats match and converts otherwise.
-        SDL_ConvertPixels(area.width(), area.height(), kOurFormat, last_.row(area.top) + area.left,
-                          last_.width() * static_cast<int>(sizeof(Pixel)), surface->format->format, destination,
-                          surface->pitch);
-    } else {
-        // Every pixel becomes a square of scale x scale: each source row is
-        // widened once and converted into `scale` rows of the surface.
-        const auto width = static_cast<std::size_t>(target.width());
-        if (scaled_.size() < width) {
-            scaled_.resize(width);
-        }
-        for (int y = area.top; y < area.bottom; ++y) {
-            const Pixel* source = last_.row(y) + area.left;
-            for (std::size_t x = 0; x < width; ++x) {
-                scaled_[x] = source[x / static_cast<std::size_t>(scale_)];
-            }
-            for (int copy = 0; copy < scale_; ++copy) {
-                Uint8* row = destination + ((y - area.top) * scale_ + copy) * surface->pitch;
-                SDL_ConvertPixels(target.width(), 1, kOurFormat, scaled_.data(),
-                                  target.width() * static_cast<int>(sizeof(Pixel)), surface->format->format, row,
-                                  surface->pitch);
-            }
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    update(area);
 }
 
 }  // namespace platform::sdl

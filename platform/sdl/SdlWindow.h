@@ -1,16 +1,19 @@
 #pragma once
 
-// One desktop window standing for one top-level window of the layer. It keeps
-// the last frame it was given, so that it can put the whole picture back when
-// the desktop asks (expose) without waking the game.
+// One desktop window standing for one top-level window of the layer. It shows
+// the layer's frame magnified: by a whole number for most windows, and for a
+// window the player sizes (the game's main window) at the largest scale that
+// fits the window, centred on a backdrop. It can put the whole picture back
+// when the desktop asks (expose, a new size) without waking the game.
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/FitGeometry.h"
 #include "platform/gdi/Geometry.h"
+#include "platform/gdi/SharpScaler.h"
 
 #include <SDL_video.h>
 
 #include <memory>
-#include <vector>
 #include <optional>
 #include <string>
 
@@ -18,16 +21,21 @@ namespace platform::sdl {
 
 class SdlWindow {
 public:
-    // A hidden desktop window whose drawable area is `surfaceSize`, placed at
-    // `position`, both in the layer's pixels. `framed` windows get the
-    // desktop's caption and close button; the others (popups) are bare. On
-    // the desktop every pixel is `scale` x `scale` (nearest neighbour), and
-    // so are positions. Check valid(): SDL may refuse.
+    // A hidden desktop window for a layer window whose drawable area is
+    // `surfaceSize`, placed at `position` of the desktop (desktop pixels).
+    // `framed` windows get the desktop's caption and close button; the
+    // others (popups) are bare. A window of fixed size shows every pixel as
+    // `scale` x `scale`; a `sizable` window opens at `firstSize` (desktop
+    // pixels), may be resized and maximised down to the layer's own size,
+    // and fits the picture to whatever size it has. Check valid(): SDL may
+    // refuse.
     SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale = 1);
+    SdlWindow(const std::string& title, Point position, Size surfaceSize, Size firstSize);
 
     [[nodiscard]] bool valid() const { return window_ != nullptr; }
     [[nodiscard]] Uint32 id() const { return SDL_GetWindowID(window_.get()); }
     [[nodiscard]] SDL_Window* handle() const { return window_.get(); }
+    [[nodiscard]] bool sizable() const { return sizable_; }
 
     void show(bool shown);
     [[nodiscard]] bool shown() const { return shown_; }
@@ -35,12 +43,25 @@ public:
     // Brings the window to the top and gives a framed window the keyboard.
     void raise();
     void setIcon(const Bitmap& icon);
+    // Moves the window to `position` of the desktop (desktop pixels).
+    void moveTo(Point position);
+    // The colour around the picture of a sizable window.
+    void setBackdrop(Pixel colour);
 
     // Takes the changed part of a frame and puts it on the screen. A frame of
-    // another size or a window that moved is followed first.
-    void present(const Bitmap& frame, Rect dirty, Point position);
-    // Puts the whole last frame on the screen again.
+    // another size is followed first. The frame must live until the next
+    // present(): a new size of the window is drawn from it.
+    void present(const Bitmap& frame, Rect dirty);
+    // Puts the whole last frame on the screen again (expose).
     void redraw();
+    // The desktop gave the window a new size: the picture is fitted to it.
+    void resized();
+
+    // Where the layer's pixel under a point of the desktop window is, and
+    // the desktop window's point in the middle of a layer pixel.
+    [[nodiscard]] Point toLayer(Point desktop) const { return fit_.toSource(desktop); }
+    [[nodiscard]] Point toDesktop(Point layer) const { return fit_.toTarget(layer); }
+    [[nodiscard]] const FitGeometry& geometry() const { return fit_; }
 
     // How many times the window was written to the screen (tests).
     [[nodiscard]] int screenUpdates() const { return screenUpdates_; }
@@ -55,24 +76,34 @@ private:
         void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     };
 
-    // The window's surface when it can hold our frames as they are.
+    // The window's surface when the frame can go into it as it is (the same
+    // size and format): it then holds the last frame and last_ is not kept.
     [[nodiscard]] SDL_Surface* directSurface() const;
-    // Converts part of last_ into the window's surface, then updates it.
-    void blit(Rect area);
-    // Puts part of the window's surface on the screen.
+    // Fits the geometry to the frame and the window's surface; true when it
+    // changed (the whole window is to be drawn then).
+    bool fit(Size frameSize, SDL_Surface* surface);
+    // Magnifies part of the last frame into the window's surface and puts
+    // it on the screen; with `whole`, the margins too.
+    void draw(Rect area, bool whole);
+    // Puts part of the window's surface (desktop pixels) on the screen.
     void update(Rect area);
 
     std::unique_ptr<SDL_Window, Destroy> window_;
-    Size size_{};  // of the last frame
-    Bitmap last_;  // the last frame, where the surface cannot hold it
-    Point position_{};
     bool shown_ = false;
     bool framed_ = false;
+    bool sizable_ = false;
     int scale_ = 1;
     int screenUpdates_ = 0;
-    // The scaled rows of one blit, kept so that a blit allocates nothing
-    // once it has grown.
-    std::vector<Pixel> scaled_;
+    Pixel backdrop_ = 0;
+    // The last frame: the layer's own, which outlives each present and
+    // holds the whole picture, and a copy of it where the window's surface
+    // does not hold it as it is (to find the rows that changed).
+    const Bitmap* frame_ = nullptr;
+    Bitmap last_;
+    FitGeometry fit_;
+    SharpScaler scaler_;
+    // The window's surface in our format, where SDL's has another.
+    Bitmap converted_;
 };
 
 }  // namespace platform::sdl

@@ -7,6 +7,7 @@
 // (platform/headless).
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Colour.h"
 #include "platform/gdi/Geometry.h"
 
 #include <cstdint>
@@ -78,6 +79,19 @@ public:
     // `window`, or of the first desktop for no window, in the coordinates
     // windows are placed in.
     [[nodiscard]] virtual Rect desktopArea(const Window* window) = 0;
+
+    // Where a top-level window's frame lies on the desktop, in the
+    // coordinates windows are placed in. A device that shows a window at
+    // another size or place than the layer gave it says where it really is.
+    [[nodiscard]] virtual Rect windowFrame(const Window& window);
+
+    // The colour a device shows around a window's picture when the window
+    // is larger than its picture (a window the player has made larger).
+    virtual void setBackdrop(Window& window, ColorRef colour)
+    {
+        (void)window;
+        (void)colour;
+    }
 
     // Shows the window's composed frame; `dirty` is the part that changed.
     virtual void present(Window& window, const Bitmap& frame, Rect dirty) = 0;

@@ -18,4 +18,6 @@ Window& Window::topLevel()
     return *w;
 }
 
+Rect Device::windowFrame(const Window& window) { return window.rect(); }
+
 }  // namespace platform

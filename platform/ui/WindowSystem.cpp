@@ -359,6 +359,18 @@ Rect WindowSystem::desktopArea(const Window* window) const
     return device_->desktopArea(isWindow(window) ? &window->topLevel() : nullptr);
 }
 
+Rect WindowSystem::windowFrame(const Window* window) const
+{
+    return isWindow(window) ? device_->windowFrame(window->topLevel()) : Rect{};
+}
+
+void WindowSystem::setBackdrop(Window* window, ColorRef colour)
+{
+    if (isWindow(window)) {
+        device_->setBackdrop(window->topLevel(), colour);
+    }
+}
+
 void WindowSystem::setMenu(Window* window, std::shared_ptr<Menu> menu)
 {
     if (!isWindow(window) || window->isChild()) {

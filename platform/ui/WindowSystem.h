@@ -173,6 +173,12 @@ public:
     void bringWindowToTop(Window* window);
     // The usable desktop area that holds `window` (see Device::desktopArea).
     [[nodiscard]] Rect desktopArea(const Window* window) const;
+    // Where the top-level window of `window` really lies on the desktop (see
+    // Device::windowFrame).
+    [[nodiscard]] Rect windowFrame(const Window* window) const;
+    // The colour around the window's picture where the device shows it
+    // larger than it is.
+    void setBackdrop(Window* window, ColorRef colour);
     void setMenu(Window* window, std::shared_ptr<Menu> menu);
     // The window under a point of a top-level window's surface.
     [[nodiscard]] Window* childAt(Window& topLevel, Point surfacePoint) const;
