@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -51,12 +52,21 @@ private:
     testsupport::AllocationsSince since_;
 };
 
+// The size of a common desktop, which a maximised window about fills: the
+// game's 675 x 580 shows there at 1080 / 580, about 1.86.
+constexpr platform::Size kFullHd{1920, 1080};
+
 // A game under way on a board window: the opening deal and four deals from
 // the stock (two face-down and five face-up cards in each column), four
-// cards gone home to three foundations, painted in full.
+// cards gone home to three foundations, painted in full. With a `screen`
+// size, the window is the game's whole 675 x 580 and every frame is also
+// magnified to fit that size, as the screen shows a window made larger.
 struct MidGame : test::BoardWindow {
-    MidGame()
+    explicit MidGame(std::optional<platform::Size> screen = std::nullopt) : test::BoardWindow(screen ? 580 : 560)
     {
+        if (screen) {
+            device->showScaled(window, *screen);
+        }
         state = testsupport::dealtGame(4, 777'777, settings.Deck);
         testsupport::sendHome(state, 2, 0, 1);
         testsupport::sendHome(state, 5, 2, 2);
@@ -74,7 +84,7 @@ struct MidGame : test::BoardWindow {
 // The top `length` cards of column 0 lifted, held 20 pixels from their
 // left edge and 10 below their top, their image composed.
 struct LiftedRun : MidGame {
-    explicit LiftedRun(int length)
+    explicit LiftedRun(int length, std::optional<platform::Size> screen = std::nullopt) : MidGame(screen)
     {
         const Column& column = state.columns[0];
         state.sourceColumn = 0;
@@ -100,9 +110,9 @@ struct LiftedRun : MidGame {
 };
 
 // The paint of the whole board (without the erase), put on the screen.
-void paintBoard(benchmark::State& timing)
+void paintBoard(benchmark::State& timing, std::optional<platform::Size> screen)
 {
-    MidGame board;
+    MidGame board(screen);
     CountAllocations allocs(timing);
     for (auto _ : timing) {
         board.system->invalidateRect(board.window, nullptr, false);
@@ -113,26 +123,33 @@ void paintBoard(benchmark::State& timing)
         board.forgetPresented();
     }
 }
-BENCHMARK(paintBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintBoard, classicSize, std::nullopt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintBoard, fittedTo1920x1080, kFullHd)->Unit(benchmark::kMicrosecond);
 
-// What the window does when it is uncovered: erase, paint, put on the screen.
-void repaintAll(benchmark::State& timing)
+// A repaint that changes the whole board (its colour changes between green
+// and blue at every iteration, as after a new deal most of it changes):
+// erase, paint, and put everything on the screen. A repaint that changes
+// nothing costs far less, as nothing then goes to the screen.
+void repaintAll(benchmark::State& timing, std::optional<platform::Size> screen)
 {
-    MidGame board;
+    MidGame board(screen);
     CountAllocations allocs(timing);
     for (auto _ : timing) {
+        board.settings.backgroundColour = static_cast<std::int8_t>(board.settings.backgroundColour == 2 ? 4 : 2);
         kovani::repaintAll(board.window);
         board.forgetPresented();
     }
 }
-BENCHMARK(repaintAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repaintAll, classicSize, std::nullopt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repaintAll, fittedTo1920x1080, kFullHd)->Unit(benchmark::kMicrosecond);
 
 // The run shown at one place; each iteration moves it to the other place,
 // the next one back. These are the steps of a drag from its second on (the
 // first repairs the place the run was lifted from, once per drag).
-void stepDragSprite(benchmark::State& timing, int length, platform::Point a, platform::Point b)
+void stepDragSprite(benchmark::State& timing, int length, platform::Point a, platform::Point b,
+                    std::optional<platform::Size> screen = std::nullopt)
 {
-    LiftedRun board(length);
+    LiftedRun board(length, screen);
     const platform::Point home = board.home();
     board.sprite.stepDragSprite(board.window, a.x, a.y, home.x, home.y);
     board.sprite.stepDragSprite(board.window, b.x, b.y, a.x, a.y);
@@ -154,6 +171,11 @@ BENCHMARK_CAPTURE(stepDragSprite, oneCardAcross, 1, platform::Point{20, 100}, pl
 BENCHMARK_CAPTURE(stepDragSprite, fiveCardsShort, 5, platform::Point{300, 300}, platform::Point{304, 302})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepDragSprite, fiveCardsAcross, 5, platform::Point{20, 100}, platform::Point{640, 420})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stepDragSprite, fiveCardsShortFitted, 5, platform::Point{300, 300}, platform::Point{304, 302}, kFullHd)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stepDragSprite, fiveCardsAcrossFitted, 5, platform::Point{20, 100}, platform::Point{640, 420},
+                  kFullHd)
     ->Unit(benchmark::kMicrosecond);
 
 // A run of five dropped a third of the board away glides back to its

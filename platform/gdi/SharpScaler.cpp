@@ -6,16 +6,33 @@ namespace platform {
 
 namespace {
 
-// `a` with weight w of 256 and `b` with the rest, each channel rounded; red
-// and blue go through one multiplication, green through another. At weight
-// 256 the result is exactly `a`.
-inline Pixel mix(Pixel a, Pixel b, std::uint32_t w)
+// Each byte of `a` with weight w of 256 and of `b` with the rest, rounded;
+// the weight may differ from byte to byte. At weight 256 the result is
+// exactly `a`. In 16-bit arithmetic (255 x 256 + 128 still fits), which the
+// compiler turns into vector instructions working on many bytes at once.
+inline void mixBytes(const std::uint8_t* a, const std::uint8_t* b, const std::uint16_t* w, std::uint8_t* out,
+                     std::size_t count)
 {
-    const std::uint32_t v = 256 - w;
-    const std::uint32_t redBlue = ((a & 0xFF00FFU) * w + (b & 0xFF00FFU) * v + 0x800080U) >> 8;
-    const std::uint32_t green = ((a & 0x00FF00U) * w + (b & 0x00FF00U) * v + 0x008000U) >> 8;
-    return static_cast<Pixel>((redBlue & 0xFF00FFU) | (green & 0x00FF00U));
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto weight = w[j];
+        const auto sum = static_cast<std::uint16_t>(a[j] * weight + b[j] * static_cast<std::uint16_t>(256 - weight) + 128);
+        out[j] = static_cast<std::uint8_t>(sum >> 8);
+    }
 }
+
+// The same with one weight for all.
+inline void mixBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t weight, std::uint8_t* out,
+                     std::size_t count)
+{
+    const auto rest = static_cast<std::uint16_t>(256 - weight);
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto sum = static_cast<std::uint16_t>(a[j] * weight + b[j] * rest + 128);
+        out[j] = static_cast<std::uint8_t>(sum >> 8);
+    }
+}
+
+const std::uint8_t* bytes(const Pixel* p) { return reinterpret_cast<const std::uint8_t*>(p); }
+std::uint8_t* bytes(Pixel* p) { return reinterpret_cast<std::uint8_t*>(p); }
 
 }  // namespace
 
@@ -47,9 +64,18 @@ void SharpScaler::setGeometry(const FitGeometry& geometry)
     const Rect content = geometry.content();
     taps(columns_, content.width(), geometry.source().width);
     taps(rows_, content.height(), geometry.source().height);
-    for (std::vector<Pixel>& buffer : rowBuffers_) {
-        buffer.resize(static_cast<std::size_t>(std::max(content.width(), 0)));
+    // The columns' weights byte by byte, for the mixing of whole rows.
+    columnWeights_.resize(columns_.size() * sizeof(Pixel));
+    for (std::size_t x = 0; x < columns_.size(); ++x) {
+        std::fill_n(columnWeights_.begin() + static_cast<std::ptrdiff_t>(x * sizeof(Pixel)), sizeof(Pixel),
+                    static_cast<std::uint16_t>(columns_[x].weight));
     }
+    const auto width = static_cast<std::size_t>(std::max(content.width(), 0));
+    for (std::vector<Pixel>& buffer : rowBuffers_) {
+        buffer.resize(width);
+    }
+    firsts_.resize(width);
+    seconds_.resize(width);
     bufferRow_[0] = bufferRow_[1] = -1;
 }
 
@@ -64,12 +90,17 @@ const Pixel* SharpScaler::magnifiedRow(const Bitmap& source, int y, int from, in
     // may still be needed, the other not.
     const int i = bufferRow_[0] <= bufferRow_[1] ? 0 : 1;
     bufferRow_[i] = y;
-    Pixel* out = rowBuffers_[i].data();
+    // The two picture pixels of each target column side by side, then
+    // mixed all at once.
     const Pixel* in = source.row(y);
     const Tap* tap = columns_.data() + from;
-    for (int x = from; x < to; ++x, ++tap) {
-        *out++ = mix(in[tap->first], in[tap->second], tap->weight);
+    const auto count = static_cast<std::size_t>(to - from);
+    for (std::size_t x = 0; x < count; ++x, ++tap) {
+        firsts_[x] = in[tap->first];
+        seconds_[x] = in[tap->second];
     }
+    mixBytes(bytes(firsts_.data()), bytes(seconds_.data()), columnWeights_.data() + static_cast<std::size_t>(from) * sizeof(Pixel),
+             bytes(rowBuffers_[i].data()), count * sizeof(Pixel));
     return rowBuffers_[i].data();
 }
 
@@ -97,10 +128,7 @@ Rect SharpScaler::scale(const Bitmap& source, Rect area, Pixel* target, std::ptr
             continue;
         }
         const Pixel* second = magnifiedRow(source, tap.second, from, to);
-        const std::uint32_t w = tap.weight;
-        for (std::size_t x = 0; x < width; ++x) {
-            out[x] = mix(first[x], second[x], w);
-        }
+        mixBytes(bytes(first), bytes(second), static_cast<std::uint16_t>(tap.weight), bytes(out), width * sizeof(Pixel));
     }
     return drawn;
 }

@@ -53,6 +53,9 @@ private:
     FitGeometry geometry_;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
+    std::vector<std::uint16_t> columnWeights_;  // each column's weight, once for each byte of a pixel
+    std::vector<Pixel> firsts_;
+    std::vector<Pixel> seconds_;
     std::vector<Pixel> rowBuffers_[2];
     int bufferRow_[2] = {-1, -1};
     int bufferFrom_[2] = {0, 0};

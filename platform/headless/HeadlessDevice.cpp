@@ -151,6 +151,8 @@ void HeadlessDevice::windowCreated(Window& window) { shown_[&window] = false; }
 void HeadlessDevice::windowDestroyed(Window& window)
 {
     frames_.erase(&window);
+    scaled_.erase(&window);
+    backdrops_.erase(&window);
     shown_.erase(&window);
     if (pointerWindow_ == &window) {
         pointerWindow_ = nullptr;
@@ -164,13 +166,60 @@ void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect dirty)
     ++presents_;
     presented_.push_back({&window, intersect(dirty, frame.bounds())});
     Bitmap& copy = frames_[&window];
+    bool whole = false;
     if (copy.size() != frame.size()) {
         copy = Bitmap(frame.width(), frame.height());
-        dirty = frame.bounds();
+        whole = true;
     }
-    dirty = intersect(dirty, frame.bounds());
-    for (int y = dirty.top; y < dirty.bottom; ++y) {
-        std::copy(frame.row(y) + dirty.left, frame.row(y) + dirty.right, copy.row(y) + dirty.left);
+    dirty = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    // As the screen does: only what changed is magnified.
+    changes_.copy(frame.row(0), frame.width(), copy.row(0), copy.width(), dirty, whole);
+    if (const auto it = scaled_.find(&window); it != scaled_.end()) {
+        Scaled& scaled = it->second;
+        if (scaled.scaler.geometry().source() != frame.size()) {
+            scaled.scaler.setGeometry(FitGeometry(frame.size(), scaled.screen.size()));
+            scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.width());
+            scaled.scaler.scale(frame, frame.bounds(), scaled.screen.row(0), scaled.screen.width());
+            return;
+        }
+        for (const Rect& band : changes_.bands()) {
+            scaled.scaler.scale(frame, band, scaled.screen.row(0), scaled.screen.width());
+        }
+    }
+}
+
+void HeadlessDevice::showScaled(const Window* window, Size size)
+{
+    Scaled& scaled = scaled_[window];
+    scaled.screen = Bitmap(size.width, size.height);
+    if (const auto it = backdrops_.find(window); it != backdrops_.end()) {
+        scaled.backdrop = it->second;
+    }
+    scaled.scaler.setGeometry(FitGeometry());  // fitted at the next frame
+    if (const Bitmap* last = frame(window)) {
+        scaled.scaler.setGeometry(FitGeometry(last->size(), size));
+        scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.width());
+        scaled.scaler.scale(*last, last->bounds(), scaled.screen.row(0), scaled.screen.width());
+    }
+}
+
+const Bitmap* HeadlessDevice::screen(const Window* window) const
+{
+    const auto it = scaled_.find(window);
+    return it == scaled_.end() ? nullptr : &it->second.screen;
+}
+
+Point HeadlessDevice::toFrame(const Window* window, Point onScreen) const
+{
+    const auto it = scaled_.find(window);
+    return it == scaled_.end() ? onScreen : it->second.scaler.geometry().toSource(onScreen);
+}
+
+void HeadlessDevice::setBackdrop(Window& window, ColorRef colour)
+{
+    backdrops_[&window] = toPixel(colour);
+    if (const auto it = scaled_.find(&window); it != scaled_.end()) {
+        it->second.backdrop = toPixel(colour);
     }
 }
 

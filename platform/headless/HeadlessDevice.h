@@ -6,6 +6,8 @@
 // recorded. A modal loop that waits with nothing left in the script fails at
 // once (HeadlessStarved) instead of hanging.
 
+#include "platform/gdi/ChangedBands.h"
+#include "platform/gdi/SharpScaler.h"
 #include "platform/ui/Device.h"
 
 #include <cstdint>
@@ -82,6 +84,14 @@ public:
     void forgetPresented() { presented_.clear(); }
     // The last frame presented by a window (menu bar and children included).
     [[nodiscard]] const Bitmap* frame(const Window* window) const;
+
+    // Shows a window as a desktop window of `size` would that the player
+    // made larger: every frame it presents is also magnified to fit, as the
+    // screen shows it, into screen(window). Positions given to the script
+    // stay in the window's frame; toFrame() maps a point of that screen.
+    void showScaled(const Window* window, Size size);
+    [[nodiscard]] const Bitmap* screen(const Window* window) const;
+    [[nodiscard]] Point toFrame(const Window* window, Point onScreen) const;
     [[nodiscard]] bool shown(const Window* window) const;
 
     // Device.
@@ -94,6 +104,7 @@ public:
     void windowShown(Window& window, bool shown) override;
     void windowTextChanged(Window&) override {}
     void windowRaised(Window&) override {}
+    void setBackdrop(Window& window, ColorRef colour) override;
     Rect desktopArea(const Window*) override { return desktop_; }
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
     void setCursorPos(Window& window, Point position) override;
@@ -118,6 +129,14 @@ private:
     CursorShape cursor_ = CursorShape::Arrow;
     Rect desktop_{0, 0, 1920, 1080};
     std::map<const Window*, Bitmap> frames_;
+    struct Scaled {
+        SharpScaler scaler;
+        Bitmap screen;
+        Pixel backdrop = 0;
+    };
+    std::map<const Window*, Scaled> scaled_;
+    std::map<const Window*, Pixel> backdrops_;
+    ChangedBands changes_;
     std::map<const Window*, bool> shown_;
 };
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform::sdl {
@@ -155,26 +156,22 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
         whole = true;
     }
     const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
-    // Only the rows that changed go to the screen: a frame that changes no
-    // pixel (the clock redrawn with the same time) sends the X server
-    // nothing, and a sleeping game stays asleep.
-    Rect changed{};
-    for (int y = area.top; y < area.bottom; ++y) {
-        const Pixel* from = frame.row(y) + area.left;
-        Pixel* to = surface != nullptr ? reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + area.left
-                                       : last_.row(y) + area.left;
-        if (whole || !std::equal(from, from + area.width(), to)) {
-            std::copy_n(from, area.width(), to);
-            changed = changed.empty() ? Rect{area.left, y, area.right, y + 1} : unite(changed, {area.left, y, area.right, y + 1});
-        }
+    // Only what changed goes to the screen: a frame that changes no pixel
+    // (the clock redrawn with the same time) sends the X server nothing, and
+    // a sleeping game stays asleep.
+    if (surface != nullptr) {
+        changes_.copy(frame.row(0), frame.width(), static_cast<Pixel*>(surface->pixels),
+                      surface->pitch / static_cast<int>(sizeof(Pixel)), area, whole);
+    } else {
+        changes_.copy(frame.row(0), frame.width(), last_.row(0), last_.width(), area, whole);
     }
-    if (!shown_ || changed.empty()) {
+    if (!shown_ || changes_.empty()) {
         return;
     }
     if (surface != nullptr) {
-        update(changed);
+        update(changes_.bands());
     } else {
-        draw(changed, whole);
+        draw(changes_.bands(), whole);
     }
 }
 
@@ -191,26 +188,29 @@ void SdlWindow::redraw()
                         reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch));
         }
         last_ = Bitmap();
-        update(frame_->bounds());
+        const Rect whole = frame_->bounds();
+        update({&whole, 1});
         return;
     }
     if (last_.size() != frame_->size()) {
         last_ = frame_->clone();
     }
-    draw(last_.bounds(), true);
+    const Rect whole = last_.bounds();
+    draw({&whole, 1}, true);
 }
 
 void SdlWindow::resized() { redraw(); }
 
-void SdlWindow::draw(Rect area, bool whole)
+void SdlWindow::draw(std::span<const Rect> areas, bool whole)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr || last_.empty()) {
         return;
     }
+    const Rect all = last_.bounds();
     if (fit(last_.size(), surface)) {
         whole = true;
-        area = last_.bounds();
+        areas = {&all, 1};
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
@@ -226,30 +226,44 @@ void SdlWindow::draw(Rect area, bool whole)
     if (whole) {
         scaler_.fillMargins(backdrop_, target, pitch);
     }
-    Rect drawn = scaler_.scale(last_, area, target, pitch);
-    if (whole) {
-        drawn = {0, 0, surface->w, surface->h};
+    std::array<Rect, ChangedBands::kMaxBands> drawn{};
+    std::size_t count = 0;
+    for (const Rect& area : areas.first(std::min(areas.size(), drawn.size()))) {
+        if (const Rect done = scaler_.scale(last_, area, target, pitch); !done.empty()) {
+            drawn[count++] = done;
+        }
     }
-    if (!ours && !drawn.empty()) {
-        SDL_ConvertPixels(drawn.width(), drawn.height(), kOurFormat, converted_.row(drawn.top) + drawn.left,
-                          converted_.width() * static_cast<int>(sizeof(Pixel)), surface->format->format,
-                          static_cast<Uint8*>(surface->pixels) + drawn.top * surface->pitch
-                              + drawn.left * surface->format->BytesPerPixel,
-                          surface->pitch);
+    if (whole) {
+        drawn[0] = {0, 0, surface->w, surface->h};
+        count = 1;
+    }
+    if (!ours) {
+        for (const Rect& d : std::span(drawn.data(), count)) {
+            SDL_ConvertPixels(d.width(), d.height(), kOurFormat, converted_.row(d.top) + d.left,
+                              converted_.width() * static_cast<int>(sizeof(Pixel)), surface->format->format,
+                              static_cast<Uint8*>(surface->pixels) + d.top * surface->pitch
+                                  + d.left * surface->format->BytesPerPixel,
+                              surface->pitch);
+        }
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    if (!drawn.empty()) {
-        update(drawn);
+    if (count > 0) {
+        update({drawn.data(), count});
     }
 }
 
-void SdlWindow::update(Rect area)
+void SdlWindow::update(std::span<const Rect> areas)
 {
+    // One call for all the places: the window reaches the screen once.
+    std::array<SDL_Rect, ChangedBands::kMaxBands> rects{};
+    const std::size_t count = std::min(areas.size(), rects.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        rects[i] = {areas[i].left, areas[i].top, areas[i].width(), areas[i].height()};
+    }
     ++screenUpdates_;
-    const SDL_Rect rect{area.left, area.top, area.width(), area.height()};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(count));
     reportScreenUpdate();
 }
 

@@ -7,6 +7,7 @@
 // when the desktop asks (expose, a new size) without waking the game.
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ChangedBands.h"
 #include "platform/gdi/FitGeometry.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/gdi/SharpScaler.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform::sdl {
@@ -82,11 +84,11 @@ private:
     // Fits the geometry to the frame and the window's surface; true when it
     // changed (the whole window is to be drawn then).
     bool fit(Size frameSize, SDL_Surface* surface);
-    // Magnifies part of the last frame into the window's surface and puts
-    // it on the screen; with `whole`, the margins too.
-    void draw(Rect area, bool whole);
-    // Puts part of the window's surface (desktop pixels) on the screen.
-    void update(Rect area);
+    // Magnifies parts of the last frame into the window's surface and puts
+    // them on the screen; with `whole`, the margins too.
+    void draw(std::span<const Rect> areas, bool whole);
+    // Puts parts of the window's surface (desktop pixels) on the screen.
+    void update(std::span<const Rect> areas);
 
     std::unique_ptr<SDL_Window, Destroy> window_;
     bool shown_ = false;
@@ -100,6 +102,7 @@ private:
     // does not hold it as it is (to find the rows that changed).
     const Bitmap* frame_ = nullptr;
     Bitmap last_;
+    ChangedBands changes_;
     FitGeometry fit_;
     SharpScaler scaler_;
     // The window's surface in our format, where SDL's has another.
