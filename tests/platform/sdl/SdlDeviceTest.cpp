@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -194,6 +196,116 @@ TEST_F(SdlDeviceTest, RaiseRequestWakesTheWaitEvenWhileWindowsAreDestroyed)
     EXPECT_GT(raised, 1);
     instance.reset();
 }
+
+// The game's window made larger: the picture fills it at the largest scale
+// that fits, centred on the backdrop; presses land on the layer's pixel
+// under them and a warp lands in the middle of the pixel it names.
+TEST_F(SdlDeviceTest, ASizableWindowFitsItsPictureAndMapsThePointer)
+{
+    CreateParams params;
+    params.className = "SdlTest";
+    params.text = "Kovani sizable";
+    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    params.x = 10;
+    params.y = 10;
+    params.width = 120;
+    params.height = 100 + metrics::kCaptionHeight;
+    Window* window = system_->createWindow(params);
+    ASSERT_NE(window, nullptr);
+    system_->setBackdrop(window, rgb(0, 0, 128));
+    system_->showWindow(window, SW_SHOW);
+    system_->pumpUntilIdle();
+    {
+        WindowDC dc(*system_, *window, window->clientRect());
+        dc.dc().fillRect({40, 20, 80, 60}, Brush::solid(rgb(255, 0, 0)));
+    }
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    // 120 x 100 shown in 400 x 160: 1.6 times, 104 pixels of margin each side.
+    SDL_SetWindowSize(desktop->handle(), 400, 160);
+    pumpFor(200);
+    ASSERT_EQ(desktop->geometry().target(), (Size{400, 160}));
+    EXPECT_EQ(desktop->surfacePixel({5, 80}), pixelRgb(0, 0, 128)) << "the margin";
+    EXPECT_EQ(desktop->surfacePixel({395, 80}), pixelRgb(0, 0, 128)) << "the margin";
+    EXPECT_EQ(desktop->surfacePixel({104 + 64 + 1, 32 + 1}), pixelRgb(255, 0, 0)) << "the square, magnified";
+    EXPECT_EQ(desktop->surfacePixel({104 + 60, 80}), kBoardPixel);
+
+    // A press at a desktop point arrives at the layer's pixel under it.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = desktop->id();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 104 + 100;  // (100 + 0.5) / 1.6 = 62.8
+    press.button.y = 50;        // (50 + 0.5) / 1.6 = 31.6
+    SDL_PushEvent(&press);
+    std::optional<InputEvent> event;
+    while ((event = screen_->pollInput()) && event->kind != InputEvent::Kind::ButtonDown) {
+    }
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->position, (Point{62, 31}));
+    EXPECT_EQ(desktop->toLayer(desktop->toDesktop({62, 31})), (Point{62, 31}));
+    system_->destroyWindow(window);
+}
+
+// The first size of the game's window: a scale asked for that the desktop
+// cannot hold is brought down to the largest size that fits; a size the
+// player left it at is used again while it fits. One opening of the display
+// per test: SDL started again and again in one process has been seen to
+// fail to reach an X server now and then.
+struct FirstSizeCase {
+    const char* name;
+    int scale;
+    SizableWindowStart start;
+    bool broughtDown;  // else: exactly `expected`
+    Size expected;
+};
+
+class SdlDeviceFirstSize : public ::testing::TestWithParam<FirstSizeCase> {};
+
+TEST_P(SdlDeviceFirstSize, FollowsTheAskedScaleOrTheRememberedSizeWithinTheDesktop)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        GTEST_SKIP() << "no DISPLAY";
+    }
+    const FirstSizeCase& c = GetParam();
+    std::string error;
+    auto device = SdlDevice::open(&error, c.scale, c.start);
+    ASSERT_TRUE(device) << error;
+    SdlDevice* screen = device.get();
+    WindowSystem system(std::move(device));
+    system.registerClass({"SdlTest", 0, testProc, CursorShape::Arrow, kBoard});
+    CreateParams params;
+    params.className = "SdlTest";
+    params.text = "Kovani first size";
+    params.style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+    params.width = 675;
+    params.height = 580 + metrics::kCaptionHeight;
+    Window* window = system.createWindow(params);
+    ASSERT_NE(window, nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(screen->desktopWindow(*window)->handle(), &w, &h);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    if (c.broughtDown) {
+        EXPECT_TRUE(w == usable.w || h == usable.h) << w << "x" << h << " on " << usable.w << "x" << usable.h;
+        EXPECT_LE(w, usable.w);
+        EXPECT_LE(h, usable.h);
+        EXPECT_NEAR(w * 580.0 / h, 675.0, 2.0) << "the shape is kept";
+    } else {
+        EXPECT_EQ((Size{w, h}), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SdlDeviceFirstSize,
+    ::testing::Values(FirstSizeCase{"ScaleOf8", 8, {}, true, {}},
+                      FirstSizeCase{"Remembered", 0, {Size{900, 700}, false}, false, {900, 700}},
+                      FirstSizeCase{"RememberedTooLarge", 0, {Size{9000, 7000}, false}, false, {675, 580}},
+                      FirstSizeCase{"ScaleOverRemembered", 1, {Size{900, 700}, false}, false, {675, 580}}),
+    [](const ::testing::TestParamInfo<FirstSizeCase>& param) { return std::string(param.param.name); });
 
 // The display's name comes from the environment, so the message that it
 // cannot be opened must not send its control bytes to the terminal.
