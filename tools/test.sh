@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the unit
 # and headless tests, a short run of the timings, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
-# file reader, and the real program in a virtual X display.
+# file reader, and the real program in a virtual X display (its window, the
+# kept game through every way of ending, and the installed game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,4 +39,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 tools/fuzz.sh all 12
 
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
+tools/ci/kept-game-check.sh build/bin/kovani
 tools/ci/install-check.sh build

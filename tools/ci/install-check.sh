@@ -8,13 +8,15 @@
 # Xvfb without a window manager: starts the game from its desktop entry's
 # Exec line and checks that it finds its help and keeps kovani.scr in the
 # player's data folder; shows a restored game at --scale 1 and 2 and checks
-# that the second screenshot is the first with every pixel doubled; and
-# plays the same move at both scales and checks that the two saved games
-# are the same.
+# that the second screenshot is the first with every pixel doubled; plays
+# the same move at both scales and in a window the player made 1.6 times
+# as large, and checks that the saved games are the same; and checks that
+# the window opens again at the size it was left at, and that a scale too
+# large for the desktop is brought down to what fits.
 #
 # Needs: cmake, desktop-file-validate (desktop-file-utils), appstreamcli
-# (appstream), man (man-db), Xvfb, xdotool, import, convert and compare
-# (imagemagick), cc and the X11 headers, python3.
+# (appstream), man (man-db), Xvfb, xdotool, xwininfo (x11-utils), import,
+# convert and compare (imagemagick), cc and the X11 headers, python3.
 set -u
 
 build=${1:-}
@@ -28,7 +30,7 @@ check="install check"
 # shellcheck source=tools/ci/session.sh
 source "$here/session.sh"
 
-need_tools cmake desktop-file-validate appstreamcli man Xvfb xdotool import convert compare cc python3
+need_tools cmake desktop-file-validate appstreamcli man Xvfb xdotool xwininfo import convert compare cc python3
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
@@ -85,19 +87,31 @@ games="$work/games"
 mkdir -p "$games"
 tops=5,6,34,9,20,45,13,1,27,40
 python3 "$here/make-saved-game.py" --untimed "$games/START.KVN" 7 "$tops" || fail "cannot write the game"
-for scale in 1 2; do
-    (cd "$games" && exec "$prefix/bin/kovani" --scale "$scale" START.KVN) >"$work/game.log" 2>&1 &
+# A point of the classic window (x, y of its frame) in a window shown at
+# NUM / DEN: the middle of that pixel's magnified square.
+at() {
+    echo $((($1 * 2 + 1) * num / (2 * den)))
+}
+for scale in 1 2 1.6; do
+    case $scale in
+        1.6) num=8 den=5 ask=2 ;;
+        *) num=$scale den=1 ask=$scale ;;
+    esac
+    (cd "$games" && exec "$prefix/bin/kovani" --scale "$ask" START.KVN) >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(wait_window '^Kovani - START$')
     [[ -n "$window" ]] || fail "no window at scale $scale"
+    if [[ $scale == 1.6 ]]; then
+        # Made larger by the player: 1080 x 928 is the classic 675 x 580 at 1.6.
+        xdotool windowsize "$window" 1080 928
+    fi
     sleep 0.5
     import -window "$window" "PNG24:$work/scale$scale.png" || fail "cannot capture the window at scale $scale"
     # Red 5 of column 0 onto red 6 of column 1; client points lie 20 pixels
     # below the window's top (the menu bar).
-    s=$scale
-    xdotool mousemove --window "$window" $((25 * s)) $((115 * s)) mousedown 1
+    xdotool mousemove --window "$window" "$(at 25)" "$(at 115)" mousedown 1
     for step in 1 2 3 4 5 6; do
-        xdotool mousemove --window "$window" $(((25 + 11 * step) * s)) $(((115 + 3 * step) * s))
+        xdotool mousemove --window "$window" "$(at $((25 + 11 * step)))" "$(at $((115 + 3 * step)))"
         sleep 0.05
     done
     xdotool mouseup 1
@@ -106,16 +120,43 @@ for scale in 1 2; do
     sleep 0.3
     xdotool key s
     timeout 10 xdotool search --sync --onlyvisible --name '^Save a Game$' >/dev/null 2>&1 || fail "no Save dialog at scale $scale"
-    xdotool type "scale$scale"
+    name="scale${scale/./}"  # a dot would start the file's extension
+    xdotool type "$name"
     xdotool key Return
-    for _ in $(seq 50); do [[ -f "$games/scale$scale.kvn" ]] && break; sleep 0.1; done
-    [[ -f "$games/scale$scale.kvn" ]] || fail "no saved game at scale $scale"
+    for _ in $(seq 50); do [[ -f "$games/$name.kvn" ]] && break; sleep 0.1; done
+    [[ -f "$games/$name.kvn" ]] || fail "no saved game at scale $scale"
     stop_game "$window"
 done
 convert "$work/scale1.png" -scale 200% "$work/doubled.png" || fail "cannot double the scale-1 screenshot"
 differ=$(compare -metric AE "$work/doubled.png" "$work/scale2.png" null: 2>&1)
 [[ "$differ" == "0" ]] || fail "at scale 2 the window is not the scale-1 window doubled ($differ pixels differ)"
-same_game "$games/scale1.kvn" "$games/scale2.kvn" || fail "the move at scale 2 saved another game than at scale 1: $(cat "$work/cmp.log")"
+for scale in 2 16; do
+    same_game "$games/scale1.kvn" "$games/scale$scale.kvn" \
+        || fail "the move at scale $scale saved another game than at scale 1: $(cat "$work/cmp.log")"
+done
 cmp -s "$games/START.KVN" "$games/scale1.kvn" && fail "the drag moved no card"
 
+# The window comes back at the size the player left it at (1080 x 928
+# above), and a scale asked for that the desktop cannot hold is brought
+# down to the largest size that fits.
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+(cd "$games" && exec "$prefix/bin/kovani" START.KVN) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(wait_window '^Kovani - START$')
+[[ -n "$window" ]] || fail "no window without a scale"
+size=$(window_size "$window")
+[[ $size == 1080x928 ]] || fail "the window opened at $size, not at the 1080x928 it was left at"
+stop_game "$window"
+(cd "$games" && exec "$prefix/bin/kovani" --scale 3 START.KVN) >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(wait_window '^Kovani - START$')
+[[ -n "$window" ]] || fail "no window at scale 3"
+size=$(window_size "$window")
+# 3 x 675 x 580 on a 1600 x 1300 screen: 2.24 times, 1512 x 1300.
+[[ $size == 1512x1300 ]] || fail "at scale 3 the window opened at $size, not brought down to 1512x1300"
+stop_game "$window"
+
+[[ -n "${INSTALL_CHECK_OUT:-}" ]] && cp "$work"/scale*.png "$INSTALL_CHECK_OUT"/
 echo "PASS: install check"
