@@ -161,9 +161,15 @@ int main(int argc, char** argv)
         screen->acceptRaiseRequests(*instance, [&shell] { shell.bringToTop(); });
     }
     const int status = shell.messageLoop();
-    if (const auto left = screen->sizableState()) {
+    // The size is written only when the player changed it: a game never
+    // resized leaves kovani.ini as the classic game did.
+    const auto left = screen->sizableState();
+    const auto first = screen->sizableFirstState();
+    if (left && first) {
         const kovani::WindowPlacement now{left->size.width, left->size.height, left->maximized};
-        if (!placement || now != *placement) {
+        const kovani::WindowPlacement opened =
+            placement ? *placement : kovani::WindowPlacement{first->size.width, first->size.height, first->maximized};
+        if (now != opened) {
             (void)kovani::saveWindowPlacement(now);
         }
     }

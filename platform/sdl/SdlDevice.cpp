@@ -569,10 +569,14 @@ void SdlDevice::windowShown(Window& window, bool shown)
                 SDL_SetWindowPosition(handle, usable.left + left, usable.top + top);
             }
         }
-        if (start_.maximized && askedScale_ <= 0) {
+        const bool maximize = start_.maximized && askedScale_ <= 0;
+        if (maximize) {
             SDL_MaximizeWindow(handle);
         }
         noteSizableState(*entry);
+        if (sizableState_) {
+            sizableFirst_ = SizableState{sizableState_->size, maximize};
+        }
     }
 }
 

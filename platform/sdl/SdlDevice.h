@@ -62,6 +62,8 @@ public:
     // How the player left the sizable window, also after it is gone;
     // nothing before one was shown.
     [[nodiscard]] std::optional<SizableState> sizableState() const { return sizableState_; }
+    // How the sizable window first opened.
+    [[nodiscard]] std::optional<SizableState> sizableFirstState() const { return sizableFirst_; }
 
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
@@ -170,6 +172,7 @@ private:
     int askedScale_ = 0;
     SizableStart start_;
     std::optional<SizableState> sizableState_;
+    std::optional<SizableState> sizableFirst_;
     std::function<void()> onRaise_;
 };
 
