@@ -284,6 +284,12 @@ void WindowSystem::setCursorPos(Point screen)
     input_.push_back(move);
 }
 
-void WindowSystem::setCursor(CursorShape shape) { device_->setCursorShape(shape); }
+CursorShape WindowSystem::setCursor(CursorShape shape)
+{
+    const CursorShape previous = cursorShape_;
+    cursorShape_ = shape;
+    device_->setCursorShape(shape);
+    return previous;
+}
 
 }  // namespace platform

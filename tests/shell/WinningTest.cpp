@@ -191,6 +191,19 @@ TEST_F(WinningTest, RemoveSweepsColumnZeroFirstAndEachColumnFromItsTop)
     EXPECT_EQ(device->cursorShape(), CursorShape::Arrow) << "the wait cursor went";
 }
 
+// The sweep shows the wait cursor for its length and then puts back the
+// cursor it replaced, whatever that was, not always the arrow.
+TEST_F(WinningTest, RemovePutsBackTheCursorItReplaced)
+{
+    startAt(exhausted({{26, 13}, {13}, {-26}, {39}, {39}, {52}, {52}, {}, {}, {}}, 12));
+    for (const CursorShape shape : {CursorShape::IBeam, CursorShape::Wait, CursorShape::Arrow}) {
+        system->setCursor(shape);
+        remove();
+        EXPECT_EQ(device->cursorShape(), shape) << "shape " << static_cast<int>(shape);
+    }
+    EXPECT_EQ(shell->state().score, 7) << "the first sweep moved the cards, the others found nothing to move";
+}
+
 // Remove makes at most 11 passes over the columns. The red cards below go
 // up one a pass (each lies in a column the pass has already left when its
 // predecessor goes up), except the jack, which follows the ten in the same
