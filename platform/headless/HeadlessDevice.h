@@ -49,6 +49,9 @@ public:
     HeadlessDevice& press(Window* window, Point position, int button = 1);
     HeadlessDevice& release(Window* window, Point position, int button = 1);
     HeadlessDevice& click(Window* window, Point position);  // move, press, release
+    // The wheel turned by `notches` (positive away from the user) with the
+    // pointer at `position`.
+    HeadlessDevice& wheel(Window* window, Point position, int notches);
     HeadlessDevice& close(Window* window);
     HeadlessDevice& wait(std::uint64_t ms);
     HeadlessDevice& call(std::function<void()> f);

@@ -231,6 +231,32 @@ TEST_F(InputTest, WithBothButtonsHeldTheSpriteStillFollows)
     EXPECT_TRUE(showsFace(columnXOf(1), 100, 5));
 }
 
+// The board takes no wheel: turned over it, at rest or with a card lifted,
+// it changes nothing and draws nothing.
+TEST_F(InputTest, TheWheelOverTheBoardChangesNothing)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    const GameState atRest = shell->state();
+    device->forgetPresented();
+    device->wheel(main, frame(x0 + 10, 95), -3).wheel(main, frame(300, 400), 2).wheel(main, frame(x0 + 20, 30), 1);
+    run();
+    EXPECT_TRUE(shell->state() == atRest);
+    EXPECT_TRUE(device->presented().empty());
+
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95)).move(main, frame(x0 + 30, 300));
+    run();
+    const GameState lifted = shell->state();
+    device->forgetPresented();
+    device->wheel(main, frame(x0 + 30, 300), -1).wheel(main, frame(x0 + 30, 300), 1);
+    run();
+    EXPECT_TRUE(shell->state() == lifted);
+    EXPECT_TRUE(device->presented().empty());
+    device->move(main, frame(columnXOf(1) + 10, 112)).release(main, frame(columnXOf(1) + 10, 112));
+    run();
+    EXPECT_EQ(top(1).face, 5) << "the drag went on as if the wheel had not turned";
+}
+
 TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
 {
     startAt(kBoard);
