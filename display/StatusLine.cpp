@@ -39,6 +39,10 @@ void StatusLine::showMenuHint(platform::Window* statusWindow, int itemId, const 
 
 std::string_view StatusLine::statusText(bool timed, const GameState& state, std::array<char, 64>& buffer)
 {
+    // Deviation: the classic game printed the move count as a signed
+    // number, so 40000 moves showed as -25536; it is printed unsigned here,
+    // because the count is unsigned and no game makes a negative number of
+    // moves.
     int length = 0;
     if (timed) {
         length = std::snprintf(buffer.data(), buffer.size(), "   Time: %d Score: %d Moves: %u", state.elapsedTime,

@@ -170,6 +170,10 @@ std::optional<std::string> checkGameFileName(Window* dialog, const std::string& 
         path.push_back('/');
     }
     path.append(name);
+    // Deviation: the classic game's path splitting took a leading dot as the
+    // start of an extension, so ".profile" became ".kvn"; a leading dot
+    // starts a name here (".profile" becomes ".profile.kvn"), because that
+    // is what such a name is everywhere else on this host.
     PathParts parts = splitPath(path);
     if (parts.extension != kExtension) {
         parts = withDosLengths(parts);

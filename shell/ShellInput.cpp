@@ -139,7 +139,7 @@ int Shell::autoRemove()
     if (state_.stockEmpty == 0) {
         return 0;
     }
-    system_.setCursor(CursorShape::Wait);
+    const CursorShape replaced = system_.setCursor(CursorShape::Wait);
     for (int passes = 0; !columnsEmpty(state_) && passes <= 10; ++passes) {
         for (int i = 0; i < kColumnCount; ++i) {
             for (int n = state_.columns[i].count; n > 0; --n) {
@@ -153,7 +153,7 @@ int Shell::autoRemove()
             }
         }
     }
-    system_.setCursor(CursorShape::Arrow);
+    system_.setCursor(replaced);
     return 1;
 }
 

@@ -100,8 +100,17 @@ int main(int argc, char** argv)
     case kovani::CommandLine::Action::Play:
         break;
     }
-    const std::string& commandLine = command.argument;
+    std::string commandLine = command.argument;
     if (command.dataFolder) {
+        // A saved game named relative to the folder the game was started in
+        // stays that file once the game runs in its data folder.
+        if (!commandLine.empty()) {
+            std::error_code error;
+            const std::filesystem::path whole = std::filesystem::absolute(commandLine, error);
+            if (!error) {
+                commandLine = whole.string();
+            }
+        }
         enterDataFolder();
     }
     int scale = command.scale;

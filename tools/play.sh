@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and starts it as the desktop's
+# menu does, in the player's data folder, where kovani.scr and the saved
+# games live (never in the source tree); a saved game on the command line is
+# named relative to the folder this was called from.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 tools/setup.sh build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=ON
 cmake --build build -j2 --target kovani
-exec build/bin/kovani "$@"
+cd "$caller"
+exec "$root/build/bin/kovani" --data-folder "$@"

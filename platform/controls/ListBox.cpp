@@ -339,6 +339,11 @@ LResult ListBox::handle(unsigned message, WParam wParam, LParam lParam)
     case WM_LBUTTONUP:
         onRelease();
         return 0;
+    case WM_MOUSEWHEEL:
+        // One item a notch, the view only: the selection stays, as with the
+        // scroll bar's arrows.
+        scrollTo(s_.top - wheelDeltaOf(wParam) / WHEEL_DELTA);
+        return 0;
     case WM_KEYDOWN:
         onKeyDown(wParam);
         return 0;

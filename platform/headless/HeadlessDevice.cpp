@@ -93,6 +93,13 @@ HeadlessDevice& HeadlessDevice::click(Window* window, Point position)
     return release(window, position);
 }
 
+HeadlessDevice& HeadlessDevice::wheel(Window* window, Point position, int notches)
+{
+    InputEvent e = mouseEvent(InputEvent::Kind::Wheel, window, position);
+    e.notches = notches;
+    return push(e);
+}
+
 HeadlessDevice& HeadlessDevice::close(Window* window) { return push(makeEvent(InputEvent::Kind::Close, window)); }
 
 HeadlessDevice& HeadlessDevice::quit() { return push(makeEvent(InputEvent::Kind::Quit, nullptr)); }
@@ -117,7 +124,7 @@ std::optional<InputEvent> HeadlessDevice::pollInput()
     const InputEvent event = *script_.front().event;
     script_.pop_front();
     if (event.kind == InputEvent::Kind::MouseMove || event.kind == InputEvent::Kind::ButtonDown
-        || event.kind == InputEvent::Kind::ButtonUp) {
+        || event.kind == InputEvent::Kind::ButtonUp || event.kind == InputEvent::Kind::Wheel) {
         pointer_ = event.position;
         pointerWindow_ = event.window;
     }

@@ -51,6 +51,9 @@ public:
     HeadlessDevice& press(Window* window, Point position, int button = 1);
     HeadlessDevice& release(Window* window, Point position, int button = 1);
     HeadlessDevice& click(Window* window, Point position);  // move, press, release
+    // The wheel turned by `notches` (positive away from the user) with the
+    // pointer at `position`.
+    HeadlessDevice& wheel(Window* window, Point position, int notches);
     HeadlessDevice& close(Window* window);
     // The session ends (a logout, or a signal to end).
     HeadlessDevice& quit();

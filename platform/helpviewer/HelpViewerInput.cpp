@@ -15,7 +15,6 @@ namespace {
 
 constexpr unsigned kFirstRepeatMs = 400;
 constexpr unsigned kRepeatMs = 60;
-constexpr int kWheelStep = 120;  // one notch of the wheel
 constexpr int kLinesPerNotch = 3;
 
 Point pointOf(LParam lParam) { return {xOf(lParam), yOf(lParam)}; }
@@ -44,7 +43,7 @@ LResult HelpViewer::handle(unsigned message, WParam wParam, LParam lParam)
         onButtonUp(pointOf(lParam));
         return 0;
     case WM_MOUSEWHEEL: {
-        const int notches = static_cast<std::int16_t>(hiWord(static_cast<LParam>(wParam))) / kWheelStep;
+        const int notches = wheelDeltaOf(wParam) / WHEEL_DELTA;
         scrollBy(-notches * kLinesPerNotch * HelpPage::lineStep());
         return 0;
     }

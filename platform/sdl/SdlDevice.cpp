@@ -371,6 +371,26 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
         return input;
     }
+    case SDL_MOUSEWHEEL: {
+        Entry* entry = entryForId(event.wheel.windowID);
+        // A flipped wheel (natural scrolling) reports the opposite sign; the
+        // layer wants the way the wheel turned, away from the user positive.
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (entry == nullptr || notches == 0) {
+            return std::nullopt;  // a sideways turn only
+        }
+        // The event names no position: the pointer's, in the window with
+        // the mouse focus, which is the window the wheel was turned over.
+        int x = 0;
+        int y = 0;
+        (void)SDL_GetMouseState(&x, &y);
+        input.kind = InputEvent::Kind::Wheel;
+        input.window = entry->window;
+        input.position = {x / scale_, y / scale_};
+        input.notches = notches;
+        input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
+        return input;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         Entry* entry = entryForId(event.key.windowID);

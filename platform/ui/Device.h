@@ -32,6 +32,7 @@ struct InputEvent {
         MouseMove,   // pointer at `position` of `window`'s frame
         ButtonDown,  // `button` 1 left, 2 right, 3 middle
         ButtonUp,
+        Wheel,       // `notches` of the wheel, positive away from the user, pointer at `position`
         KeyDown,     // `key` a virtual-key code; `repeat` for auto-repeat
         KeyUp,
         Text,        // `text`: one typed character (Latin-1)
@@ -42,6 +43,7 @@ struct InputEvent {
     Window* window = nullptr;  // the top-level window the event belongs to
     Point position{};          // in that window's frame (menu bar included)
     int button = 0;
+    int notches = 0;
     unsigned key = 0;
     bool repeat = false;
     unsigned modifiers = 0;

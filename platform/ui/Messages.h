@@ -77,6 +77,12 @@ inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr WParam SC_CLOSE = 0xF060;
 inline constexpr WParam SC_KEYMENU = 0xF100;
 
+// WM_MOUSEWHEEL: the high word of wParam is the signed distance turned, this
+// much for each notch, positive away from the user; the low word is the
+// mouse key state and lParam the pointer's position on the screen.
+inline constexpr int WHEEL_DELTA = 120;
+constexpr int wheelDeltaOf(WParam w) { return static_cast<std::int16_t>((w >> 16) & 0xFFFF); }
+
 // Mouse key state in the wParam of mouse messages.
 inline constexpr WParam MK_LBUTTON = 0x0001;
 inline constexpr WParam MK_RBUTTON = 0x0002;

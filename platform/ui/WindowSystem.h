@@ -159,7 +159,9 @@ public:
     // messages already waiting.
     void setCursorPos(Point screen);
     [[nodiscard]] Point cursorPos() const { return cursor_; }
-    void setCursor(CursorShape shape);
+    // Shows `shape` and returns the shape it replaced, so that a caller
+    // showing the wait cursor for a while can put back whatever was there.
+    CursorShape setCursor(CursorShape shape);
     [[nodiscard]] bool keyDown(unsigned vk) const { return keysDown_.count(vk) != 0; }
 
     // Window state.
@@ -232,6 +234,7 @@ private:
     Window* capture_ = nullptr;
     Window* focus_ = nullptr;
     Point cursor_{};
+    CursorShape cursorShape_ = CursorShape::Arrow;
     std::set<unsigned> keysDown_;
     // Alt was pressed and no other key since: only then does its release open the menu.
     bool altAlone_ = false;

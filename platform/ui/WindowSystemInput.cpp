@@ -10,6 +10,15 @@
 
 namespace platform {
 
+namespace {
+
+// The most notches one wheel message carries: the signed 16-bit delta
+// holds 273 of them, and no turn of a real wheel between two looks comes
+// near that.
+constexpr int kMostNotches = 256;
+
+}  // namespace
+
 WParam WindowSystem::mouseKeyState(unsigned modifiers) const
 {
     WParam state = 0;
@@ -130,6 +139,23 @@ bool WindowSystem::takeInput(Msg& msg)
                 }
             }
             msg = {target, message, mouseKeyState(event.modifiers), makeLParam(client.x, client.y)};
+            return true;
+        }
+        case InputEvent::Kind::Wheel: {
+            // Deviation: the classic platform had no mouse wheel; the wheel
+            // goes here to the window under the pointer (or the one holding
+            // the capture), as a WM_MOUSEWHEEL a child passes on to its
+            // parent, because players reach for it in lists and long texts.
+            Window& top = *event.window;
+            cursor_ = top.rect_.topLeft() + event.position;
+            Window* target = capture_ != nullptr ? capture_ : childAt(top, event.position);
+            if (capture_ == nullptr && !acceptsInput(target)) {
+                continue;
+            }
+            const int delta = std::clamp(event.notches, -kMostNotches, kMostNotches) * WHEEL_DELTA;
+            const WParam wParam = (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16)
+                | mouseKeyState(event.modifiers);
+            msg = {target, WM_MOUSEWHEEL, wParam, makeLParam(cursor_.x, cursor_.y)};
             return true;
         }
         case InputEvent::Kind::KeyDown:
@@ -284,6 +310,12 @@ void WindowSystem::setCursorPos(Point screen)
     input_.push_back(move);
 }
 
-void WindowSystem::setCursor(CursorShape shape) { device_->setCursorShape(shape); }
+CursorShape WindowSystem::setCursor(CursorShape shape)
+{
+    const CursorShape previous = cursorShape_;
+    cursorShape_ = shape;
+    device_->setCursorShape(shape);
+    return previous;
+}
 
 }  // namespace platform

@@ -186,6 +186,13 @@ LResult WindowSystem::defWindowProc(Window* window, unsigned message, WParam wPa
             sendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LParam>(wParam));
         }
         return 0;
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll hands the wheel to its parent, so
+        // that the wheel over a dialog's button still reaches the dialog.
+        if (window->isChild() && window->parent_ != nullptr) {
+            return sendMessage(window->parent_, WM_MOUSEWHEEL, wParam, lParam);
+        }
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && !window->isChild()) {
             sendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -45,7 +45,9 @@ TEST_F(StatusLineTest, TimeScoreAndMovesStandAtTheRightOfTheStrip)
     const Case cases[] = {
         {true, 0, 0, 0, "   Time: 0 Score: 0 Moves: 0"},
         {true, 125, -10, 258, "   Time: 125 Score: -10 Moves: 258"},
+        // The move count is unsigned: 40000 is not -25536, nor 65535 -1.
         {true, 32767, -32768, 65535, "   Time: 32767 Score: -32768 Moves: 65535"},
+        {false, 0, 0, 40000, "Score: 0 Moves: 40000"},
         {false, 125, 35, 7, "Score: 35 Moves: 7"},
     };
     const Settings settings;

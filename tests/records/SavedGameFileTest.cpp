@@ -232,6 +232,43 @@ TEST(SavedGameFile, FilesThatCouldNotComeFromTheGameAreRefused)
     EXPECT_FALSE(decodeSavedGame(Bytes{'K', 'V', 'N'}, 101, state)) << "only the magic";
 }
 
+// A file that has lost a card is in order everywhere else: the column that
+// lost it ends in a proper top card, the pile in a proper top entry. Only
+// the count of the cards tells it from a sound file, and one card short is
+// as wrong as one too many.
+TEST(SavedGameFile, AFileThatHasLostACardIsRefused)
+{
+    GameState base = dealtGame(2);
+    testsupport::sendHome(base, 0, 0, 1);  // 49 cards in the columns, 1 on foundation 0
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> lose;
+    };
+    const Case cases[] = {
+        {"a card lost from a column",
+         [](GameState& s) {
+             Column& column = s.columns[9];
+             column.slots[column.count--] = 0;
+             s.cards[column.top()].strip = kCardSize;
+             s.cards[column.top()].covered = 0;
+         }},
+        {"a card lost from a foundation",
+         [](GameState& s) { s.foundations[0].cards[s.foundationCounts[0]--] = 0; }},
+    };
+    const GameState before = dealtGame(0, 99);
+    {
+        GameState check = before;
+        ASSERT_TRUE(decodeSavedGame(encodeSavedGame(base, 1), 101, check)) << "the whole game is sound";
+    }
+    for (const Case& c : cases) {
+        GameState damaged = base;
+        c.lose(damaged);
+        GameState state = before;
+        EXPECT_FALSE(decodeSavedGame(encodeSavedGame(damaged, 1), 101, state)) << c.what;
+        EXPECT_EQ(state, before) << c.what;
+    }
+}
+
 TEST(SavedGameFile, EveryDealTheGameMakesIsRestored)
 {
     for (int deals = 0; deals <= 8; ++deals) {

@@ -71,6 +71,10 @@ protected:
     void answerBox(std::vector<std::string>& texts, char letter = 0)
     {
         device->call([this, &texts, letter] {
+            if (device->messageBoxes().empty()) {
+                texts.emplace_back("(no message box)");
+                return;
+            }
             texts.push_back(device->messageBoxes().back().text);
             if (letter != 0) {
                 device->type(active(), std::string(1, letter));
@@ -206,6 +210,47 @@ TEST_F(GameFileTest, SaveComposesThePathForcesTheExtensionAndKeepsTheCaption)
     EXPECT_EQ(fs::file_size(games() / "FRIDAY.kvn"), 1070u);
     EXPECT_EQ(std::string(shell->state().windowTitle.data()), "Kovani - FRIDAY");
     EXPECT_EQ(main->text(), "Kovani") << "saving leaves the caption";
+}
+
+// A name typed without ".kvn" keeps the old disks' 8 characters before the
+// forced extension; a leading dot starts a name, as on this host.
+TEST_F(GameFileTest, ATypedNameIsCutToEightCharactersAndALeadingDotStartsIt)
+{
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"tournament", "tourname.kvn"},
+        {".profile", ".profile.kvn"},
+    };
+    start();
+    for (const Case& c : cases) {
+        withDialog(command::Save, [&](Window* dialog) { device->type(dialog, c.typed).key(dialog, VK_RETURN); });
+        EXPECT_EQ(shell->state().gameFilePath, (games() / c.saved).string()) << c.typed;
+        EXPECT_TRUE(fs::exists(games() / c.saved)) << c.typed;
+    }
+}
+
+// Both wildcards are refused in a typed name, and the dialog stays open.
+TEST_F(GameFileTest, ATypedNameWithAWildcardIsRefused)
+{
+    start();
+    for (const char* typed : {"fri?ay", "fri*ay"}) {
+        std::vector<std::string> texts;
+        bool stillOpen = false;
+        withDialog(command::Save, [&](Window* dialog) {
+            device->type(dialog, typed).key(dialog, VK_RETURN);
+            answerBox(texts);
+            device->call([&, dialog] {
+                stillOpen = system->isWindow(dialog);
+                device->key(dialog, VK_ESCAPE);
+            });
+        });
+        EXPECT_EQ(texts, std::vector<std::string>{"Wildcards are not allowed"}) << typed;
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_FALSE(fs::exists(games() / (std::string(typed) + ".kvn"))) << typed;
+    }
 }
 
 TEST_F(GameFileTest, AtTheRootThePathHasOneSeparator)

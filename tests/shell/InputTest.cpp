@@ -138,6 +138,37 @@ TEST_F(InputTest, ARunMovesAsOneBlockAndARefusedDropGlidesBack)
     EXPECT_EQ(shell->state().moveCount, 0);
 }
 
+// A drop a column refuses glides the cards back and then draws their own
+// column again, up to its top card, not the column they were dropped on.
+// The glide's last step already shows them at home, so the screen is right
+// either way; what is drawn last tells which column was drawn again.
+TEST_F(InputTest, ARefusedDropDrawsTheRunsOwnColumnAgain)
+{
+    struct Case {
+        const char* what;
+        int fromColumn;
+        int fromY;
+        int toColumn;
+        int toY;
+    };
+    const Case cases[] = {
+        {"a card onto a top card", 0, 95, 2, 95},
+        {"a card onto a covered card", 4, 95, 8, 80},
+        {"a run onto a top card", 8, 80, 2, 100},
+        {"a run onto a covered card", 8, 80, 9, 83},
+    };
+    for (const Case& c : cases) {
+        startAt(kBoard, "[Defaults]\nDeck=2\n");
+        drag(columnXOf(c.fromColumn) + 10, c.fromY, columnXOf(c.toColumn) + 30, c.toY);
+        ASSERT_EQ(count(c.fromColumn), 3) << c.what << ": refused";
+        ASSERT_FALSE(device->presented().empty());
+        EXPECT_EQ(device->presented().back().area,
+                  frameRect(Rect::ofSize(columnXOf(c.fromColumn), top(c.fromColumn).y, kCardSize, kCardSize)))
+            << c.what << ": the last card drawn is the top card of the run's own column";
+        expectTheScreenOfAFullRepaint(c.what);
+    }
+}
+
 TEST_F(InputTest, AGlideTakesThreeStepsAndOneWhenItIsShort)
 {
     startAt(kBoard);
@@ -182,6 +213,48 @@ TEST_F(InputTest, WithShiftHeldNoSpriteFollowsButTheReleaseStillMoves)
     device->release(main, frame(columnXOf(1) + 10, 112));
     run();
     EXPECT_EQ(top(1).face, 5);
+}
+
+// Both buttons held is still a drag: the sprite follows the pointer.
+TEST_F(InputTest, WithBothButtonsHeldTheSpriteStillFollows)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95), 2);
+    device->move(main, frame(x0 + 30, 300));
+    run();
+    EXPECT_TRUE(showsFace(x0 + 20, 290, 5)) << "the sprite";
+    device->move(main, frame(columnXOf(1) + 10, 112)).release(main, frame(columnXOf(1) + 10, 112), 2);
+    device->release(main, frame(columnXOf(1) + 10, 112));
+    run();
+    EXPECT_EQ(top(1).face, 5);
+    EXPECT_TRUE(showsFace(columnXOf(1), 100, 5));
+}
+
+// The board takes no wheel: turned over it, at rest or with a card lifted,
+// it changes nothing and draws nothing.
+TEST_F(InputTest, TheWheelOverTheBoardChangesNothing)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    const GameState atRest = shell->state();
+    device->forgetPresented();
+    device->wheel(main, frame(x0 + 10, 95), -3).wheel(main, frame(300, 400), 2).wheel(main, frame(x0 + 20, 30), 1);
+    run();
+    EXPECT_TRUE(shell->state() == atRest);
+    EXPECT_TRUE(device->presented().empty());
+
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95)).move(main, frame(x0 + 30, 300));
+    run();
+    const GameState lifted = shell->state();
+    device->forgetPresented();
+    device->wheel(main, frame(x0 + 30, 300), -1).wheel(main, frame(x0 + 30, 300), 1);
+    run();
+    EXPECT_TRUE(shell->state() == lifted);
+    EXPECT_TRUE(device->presented().empty());
+    device->move(main, frame(columnXOf(1) + 10, 112)).release(main, frame(columnXOf(1) + 10, 112));
+    run();
+    EXPECT_EQ(top(1).face, 5) << "the drag went on as if the wheel had not turned";
 }
 
 TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
@@ -315,6 +388,48 @@ TEST_F(InputTest, EnterLiftsAndPutsDownWhereTheRulesAllow)
     EXPECT_FALSE(isFaceDown(top(0).face));
     EXPECT_EQ(shell->state().keyCarry, 0);
     EXPECT_EQ(shell->state().score, 10);
+}
+
+// A carried card is drawn 5 pixels right of and below the cursor's point
+// (the middle of a card's top edge), so that the Enter that puts it down
+// lands inside the card aimed at.
+TEST_F(InputTest, AKeyboardCarryDrawsTheCardBelowTheCursorPoint)
+{
+    startAt(kBoard);
+    key(VK_TAB);     // column 0
+    key(VK_RETURN);  // red 5 lifted
+    // Right, over red 6 of column 1, whose top edge is at y 85. The key's
+    // own move draws the card; the pointer's move that the cursor's jump
+    // queues comes later and must find it there already.
+    system->sendMessage(main, WM_KEYDOWN, VK_RIGHT, 1);
+    EXPECT_TRUE(showsFace(columnXOf(1) + 5, 85 + 5, 5)) << "the sprite, drawn by the key";
+    run();
+    EXPECT_EQ(cursor(), (Point{columnXOf(1) + 28 + 5, 85 + 5}));
+    EXPECT_TRUE(showsFace(columnXOf(1) + 5, 85 + 5, 5)) << "the sprite, after the pointer's move";
+    key(VK_RETURN);
+    EXPECT_EQ(top(1).face, 5);
+}
+
+// An empty column's place for the cursor is its top, where a king carried
+// there by the keyboard goes.
+TEST_F(InputTest, AKingCarriedByTheKeyboardGoesIntoAnEmptyColumn)
+{
+    // kBoard with column 7 empty and its cards given to columns 8 and 9.
+    startAt({{-30, -31, 5}, {-32, -33, 6}, {-34, -35, 34}, {-36, -37, 9}, {-38, -39, 20}, {-40, -41, 45},
+             {-42, -43, 13}, {}, {35, 8, 7, 1}, {-3, -44, 22, 8, 2}});
+    key(VK_TAB);  // column 0
+    for (int i = 0; i < 6; ++i) {
+        key(VK_RIGHT);
+    }
+    key(VK_RETURN);  // the red king of column 6
+    ASSERT_EQ(shell->state().keyCarry, 1);
+    key(VK_RIGHT);  // the empty column 7
+    EXPECT_EQ(cursor(), (Point{columnXOf(7) + 28 + 5, kTableauTop + 5}));
+    key(VK_RETURN);
+    EXPECT_EQ(count(7), 1);
+    EXPECT_EQ(top(7).face, 13);
+    EXPECT_EQ(top(7).y, kTableauTop);
+    EXPECT_EQ(count(6), 2);
 }
 
 // A lifted card never has a deal or a new game land on it: Space waits for

@@ -102,6 +102,22 @@ protected:
         return image != nullptr && showsImage(x, y, *image, rows);
     }
 
+    // Expects the screen to be what a full repaint of the main window draws:
+    // drawing step by step (a drag, a glide) left nothing behind. Needs a
+    // deck whose back does not animate (Deck=2) and no tick pending. A
+    // failure keeps the picture of the screen before the repaint.
+    void expectTheScreenOfAFullRepaint(const std::string& what)
+    {
+        const platform::Bitmap* shown = device->frame(main);
+        ASSERT_NE(shown, nullptr) << what;
+        const platform::Bitmap before = shown->clone();
+        testsupport::PictureOnFailure picture(before, what);
+        system->invalidateRect(main, nullptr, true);
+        system->updateWindow(main);
+        EXPECT_EQ(testsupport::differingPixels(*device->frame(main), before), 0)
+            << what << ": the screen is not what a repaint draws";
+    }
+
     // Presses and releases Space over the board: one deal from the stock.
     void space()
     {

@@ -122,6 +122,20 @@ TEST_F(WinningTest, ADoubleClickSendsACardToTheFirstFoundationThatTakesIt)
     EXPECT_TRUE(grayed(command::Undo));
 }
 
+// The glide of a double-clicked card starts where the card lay in its
+// column, so it leaves nothing behind over the column of the foundation it
+// goes to.
+TEST_F(WinningTest, ADoubleClickedCardGlidesHomeFromItsColumn)
+{
+    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 9}, {-5, -5, 2}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9},
+                                  {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 9}}),
+            "[Defaults]\nDeck=2\n");
+    doubleClick(0);
+    doubleClick(2);
+    ASSERT_EQ(shell->state().foundationTop(0), 2) << "the red 2 of column 2 went to foundation 0";
+    expectTheScreenOfAFullRepaint("after the red 2 went home");
+}
+
 TEST_F(WinningTest, AReleaseOverTheTopRowGoesUpOnlyWhereTheRulesAllow)
 {
     startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 2}, {-5, 3, 2}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9}, {-9, -9, 9},
@@ -189,6 +203,19 @@ TEST_F(WinningTest, RemoveSweepsColumnZeroFirstAndEachColumnFromItsTop)
     EXPECT_EQ(s.score, 7);
     EXPECT_TRUE(device->messageBoxes().empty());
     EXPECT_EQ(device->cursorShape(), CursorShape::Arrow) << "the wait cursor went";
+}
+
+// The sweep shows the wait cursor for its length and then puts back the
+// cursor it replaced, whatever that was, not always the arrow.
+TEST_F(WinningTest, RemovePutsBackTheCursorItReplaced)
+{
+    startAt(exhausted({{26, 13}, {13}, {-26}, {39}, {39}, {52}, {52}, {}, {}, {}}, 12));
+    for (const CursorShape shape : {CursorShape::IBeam, CursorShape::Wait, CursorShape::Arrow}) {
+        system->setCursor(shape);
+        remove();
+        EXPECT_EQ(device->cursorShape(), shape) << "shape " << static_cast<int>(shape);
+    }
+    EXPECT_EQ(shell->state().score, 7) << "the first sweep moved the cards, the others found nothing to move";
 }
 
 // Remove makes at most 11 passes over the columns. The red cards below go

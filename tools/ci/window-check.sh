@@ -23,7 +23,12 @@
 #
 # Needs: Xvfb (xvfb), xdotool, xwininfo (x11-utils), import and convert
 # (imagemagick), cc and the X11 headers (libx11-dev), python3.
-# Environment: WINDOW_CHECK_OUT   folder for the screenshot (default: .)
+# Every start of the game runs in the check's scratch folder, as the game
+# makes kovani.scr in the folder it starts in; the folder the check is run
+# from is never written to.
+#
+# Environment: WINDOW_CHECK_OUT   folder for the screenshot (default: a new
+#                                 folder under $TMPDIR, named at the end)
 #              WINDOW_CHECK_SPOT  X,Y of board that is bare after a fresh
 #                                 deal and covered after the whole stock is
 #                                 dealt (default: under the fifth column)
@@ -36,8 +41,12 @@ if [[ -z "$program" || ! -x "$program" ]]; then
 fi
 program=$(realpath "$program")
 here=$(cd "$(dirname "$0")" && pwd)
-out=$(realpath "${WINDOW_CHECK_OUT:-.}")
-mkdir -p "$out"
+if [[ -n "${WINDOW_CHECK_OUT:-}" ]]; then
+    mkdir -p "$WINDOW_CHECK_OUT"
+    out=$(realpath "$WINDOW_CHECK_OUT")
+else
+    out=$(mktemp -d "${TMPDIR:-/tmp}/kovani-window-check.XXXXXX")
+fi
 shot="$out/window-check.png"
 
 check="window check of $program"
@@ -48,7 +57,8 @@ need_tools Xvfb xdotool xwininfo import convert cc python3
 build_xclose
 start_xvfb 1024x768
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME" "$work/start"
+cd "$work/start" || fail "cannot enter $work/start"
 
 find_windows() {
     xdotool search --onlyvisible --name '^Kovani$' 2>/dev/null

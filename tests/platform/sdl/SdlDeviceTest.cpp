@@ -115,6 +115,49 @@ TEST_F(SdlDeviceTest, PointerWarpIsNotReportedBackAsInput)
                                   << reported.front().y;
 }
 
+// SDL's wheel becomes notches away from the user, also from a wheel that
+// reports itself flipped, at the pointer's place in the window.
+TEST_F(SdlDeviceTest, TheWheelComesAsNotchesAwayFromTheUserWhereThePointerIs)
+{
+    screen_->setCursorPos(*window_, {40, 30});
+    pumpFor(100);
+    struct Case {
+        Sint32 x;
+        Sint32 y;
+        Uint32 direction;
+        int notches;  // 0: no event
+    };
+    const Case cases[] = {
+        {0, 2, SDL_MOUSEWHEEL_NORMAL, 2},
+        {0, -1, SDL_MOUSEWHEEL_NORMAL, -1},
+        {0, 3, SDL_MOUSEWHEEL_FLIPPED, -3},
+        {1, 0, SDL_MOUSEWHEEL_NORMAL, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_Event pushed{};
+        pushed.type = SDL_MOUSEWHEEL;
+        pushed.wheel.windowID = desktop_->id();
+        pushed.wheel.x = c.x;
+        pushed.wheel.y = c.y;
+        pushed.wheel.direction = c.direction;
+        ASSERT_EQ(SDL_PushEvent(&pushed), 1);
+        std::vector<InputEvent> wheels;
+        while (auto event = screen_->pollInput()) {
+            if (event->kind == InputEvent::Kind::Wheel) {
+                wheels.push_back(*event);
+            }
+        }
+        if (c.notches == 0) {
+            EXPECT_TRUE(wheels.empty()) << "a sideways turn";
+            continue;
+        }
+        ASSERT_EQ(wheels.size(), 1u) << c.y;
+        EXPECT_EQ(wheels[0].window, window_);
+        EXPECT_EQ(wheels[0].notches, c.notches) << c.y;
+        EXPECT_EQ(wheels[0].position, (Point{40, 30}));
+    }
+}
+
 TEST_F(SdlDeviceTest, DestroyedWindowLeavesTheDesktop)
 {
     system_->destroyWindow(window_);

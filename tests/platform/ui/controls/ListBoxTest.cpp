@@ -235,6 +235,36 @@ TEST_F(ListBoxTest, TheScrollBarScrollsByLineAndByPage)
     EXPECT_EQ(frame().pixel(lastColumn.x, lastColumn.y), navy);
 }
 
+// The wheel scrolls the view one item a notch, toward the user down the
+// list, and stops at the ends; the selection stays where it was.
+TEST_F(ListBoxTest, TheWheelScrollsTheViewAnItemANotch)
+{
+    Window* box = list(WS_VSCROLL | LBS_NOTIFY);
+    fill(box, 20);  // five lines: the last top is 15
+    send(box, LB_SETCURSEL, 2);
+    struct Case {
+        const char* what;
+        int notches;
+        LResult top;
+    };
+    const Case cases[] = {
+        {"one notch toward the user", -1, 1},
+        {"three more", -3, 4},
+        {"one away", 1, 3},
+        {"far toward the user", -100, 15},
+        {"at the end", -1, 15},
+        {"far away", 100, 0},
+        {"at the top", 1, 0},
+    };
+    for (const Case& c : cases) {
+        device->wheel(parent, at(box, {20, 20}), c.notches);
+        pump();
+        EXPECT_EQ(send(box, LB_GETTOPINDEX), c.top) << c.what;
+    }
+    EXPECT_EQ(send(box, LB_GETCURSEL), 2);
+    EXPECT_TRUE(received.empty()) << "no notification: the selection did not change";
+}
+
 TEST_F(ListBoxTest, TabStopsPlaceTheColumnsInDialogUnitsOfTwoPixels)
 {
     struct Case {

@@ -181,6 +181,51 @@ TEST_F(WindowSystemTest, CaptureSendsTheMouseToItsWindowWithNegativePositions)
     EXPECT_EQ(xOf(log.back().lParam), -2);
 }
 
+// The wheel goes to the window under the pointer, or to the capture, with
+// 120 a notch in the high word and the screen position; a child that does
+// not take it hands it to its parent.
+TEST_F(WindowSystemTest, TheWheelGoesUnderThePointerAndUpToTheParent)
+{
+    Window* child = create("Plain", WS_CHILD | WS_VISIBLE, window, 10, 10, 50, 50);
+    Window* other = create("Plain", WS_VISIBLE | WS_CAPTION, nullptr, 400, 0, 200, 200);
+    system->pumpUntilIdle();
+    const auto wheels = [this] {
+        std::vector<std::pair<Window*, int>> out;
+        for (const Msg& m : log) {
+            if (m.message == WM_MOUSEWHEEL) {
+                out.emplace_back(m.window, wheelDeltaOf(m.wParam));
+            }
+        }
+        log.clear();
+        return out;
+    };
+    using Wheels = std::vector<std::pair<Window*, int>>;
+    log.clear();
+
+    device->wheel(window, {20, 30}, -2);
+    system->pumpUntilIdle();
+    const Point screen = window->rect().topLeft() + Point{20, 30};
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(xOf(log.front().lParam), screen.x);
+    EXPECT_EQ(yOf(log.front().lParam), screen.y);
+    EXPECT_EQ(wheels(), (Wheels{{child, -240}, {window, -240}})) << "the child passed it on";
+
+    extra = [child](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
+        return w == child && m == WM_MOUSEWHEEL ? std::optional<LResult>(0) : std::nullopt;
+    };
+    device->wheel(window, {20, 30}, 1).wheel(window, {100, 100}, 3);
+    system->pumpUntilIdle();
+    EXPECT_EQ(wheels(), (Wheels{{child, 120}, {window, 360}})) << "the child kept it; beside it, the parent";
+
+    system->setCapture(window);
+    device->wheel(other, {10, 10}, 1);
+    system->pumpUntilIdle();
+    system->releaseCapture();
+    device->wheel(other, {10, 10}, 1);
+    system->pumpUntilIdle();
+    EXPECT_EQ(wheels(), (Wheels{{window, 120}, {other, 120}})) << "the capture, then the window under the pointer";
+}
+
 TEST_F(WindowSystemTest, CursorMoveArrivesAfterMessagesAlreadyPosted)
 {
     system->postMessage(window, WM_USER, 0, 0);

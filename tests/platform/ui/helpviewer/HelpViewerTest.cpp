@@ -351,6 +351,38 @@ TEST_F(HelpViewerTest, ScrollingMovesThePageAndRepaintsWhatComesIntoView)
     EXPECT_EQ(viewer()->scrollPosition(), 0);
 }
 
+// The wheel scrolls three lines a notch, toward the user down the page, and
+// stops at the ends as the keys and the scroll bar do.
+TEST_F(HelpViewerTest, TheWheelScrollsThreeLinesANotchAndStopsAtTheEnds)
+{
+    ASSERT_NE(help("How to play Kovani"), 0);
+    Window* window = HelpViewer::find();
+    const int step = HelpPage::lineStep();
+    const int max = viewer()->scrollMaximum();
+    ASSERT_GT(max, 9 * step) << "the rules are expected to be longer than the window by more than nine lines";
+    const Rect area = viewer()->pageArea();
+    const Point middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    struct Case {
+        const char* what;
+        int notches;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one notch toward the user", -1, 3 * step},
+        {"two more", -2, 9 * step},
+        {"one away", 1, 6 * step},
+        {"far toward the user", -100, max},
+        {"at the end", -1, max},
+        {"far away", 100, 0},
+        {"at the top", 1, 0},
+    };
+    for (const Case& c : cases) {
+        device_->wheel(window, middle, c.notches);
+        play();
+        EXPECT_EQ(viewer()->scrollPosition(), c.expected) << c.what;
+    }
+}
+
 TEST_F(HelpViewerTest, PicturesOfTopicsToLookAt)
 {
     ASSERT_NE(help("Index"), 0);
