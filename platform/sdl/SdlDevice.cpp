@@ -386,7 +386,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         (void)SDL_GetMouseState(&x, &y);
         input.kind = InputEvent::Kind::Wheel;
         input.window = entry->window;
-        input.position = {x / scale_, y / scale_};
+        input.position = entry->desktop->toLayer({x, y});
         input.notches = notches;
         input.modifiers = sdl::modifierBits(static_cast<Uint16>(SDL_GetModState()));
         return input;
