@@ -58,9 +58,6 @@ private:
     std::vector<Pixel> seconds_;
     std::vector<Pixel> rowBuffers_[2];
     int bufferRow_[2] = {-1, -1};
-    int bufferFrom_[2] = {0, 0};
-    int bufferTo_[2] = {0, 0};
-    int nextBuffer_ = 0;
 };
 
 }  // namespace platform
