@@ -76,6 +76,10 @@ public:
     [[nodiscard]] int helpOpen() const { return helpOpen_; }
     [[nodiscard]] platform::Rect statusRect() const { return statusRect_; }
     [[nodiscard]] const HighScoreTable& highScores() const { return highScores_; }
+    // What the drawing of a drag and of the pause holds between messages,
+    // for the tests that hold the screen against a repaint.
+    [[nodiscard]] const DragSprite& sprite() const { return sprite_; }
+    [[nodiscard]] const PauseScreen& pauseScreen() const { return pauseScreen_; }
 
     // Runs the Winner dialog, owned by the main window, for the state's
     // finalScore: 1 when the name was entered with Ok (the entry is then in

@@ -12,6 +12,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "tests/support/Picture.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,21 @@ protected:
         return image != nullptr && showsImage(x, y, *image, rows);
     }
 
+    // What the screen shows that a full repaint of the same state would not
+    // draw, described; empty when they agree. The screen is left as it was.
+    std::string offRepaint()
+    {
+        const auto mismatch = screenCheck.compare(*shell, *device);
+        if (mismatch) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+            const std::filesystem::path shown = testsupport::savePicture(screenCheck.shown(), name + "-screen");
+            const std::filesystem::path expected = testsupport::savePicture(screenCheck.expected(), name + "-repaint");
+            return mismatch->describe() + " (pictures: " + shown.string() + ", " + expected.string() + ")";
+        }
+        return {};
+    }
+
     // Presses and releases Space over the board: one deal from the stock.
     void space()
     {
@@ -121,6 +137,7 @@ protected:
     std::unique_ptr<platform::WindowSystem> system;
     std::unique_ptr<Shell> shell;
     platform::Window* main = nullptr;
+    test::ScreenCheck screenCheck;
 
     // The folder each test starts in.
     [[nodiscard]] const std::filesystem::path& workFolder() const { return workFolder_.path(); }

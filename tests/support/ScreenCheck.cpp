@@ -1,0 +1,200 @@
+#include "tests/support/ScreenCheck.h"
+
+#include "display/Board.h"
+#include "display/PauseScreen.h"
+#include "display/StatusLine.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/menus/MenuSystem.h"
+#include "platform/ui/WindowSystem.h"
+#include "shell/Shell.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace kovani::test {
+
+using namespace platform;
+
+namespace {
+
+// Copies the pixels of `from` into `to`, reusing its memory when the sizes
+// agree.
+void copyInto(Bitmap& to, const Bitmap& from)
+{
+    if (to.size() != from.size()) {
+        to = from.clone();
+        return;
+    }
+    std::copy(from.pixels().begin(), from.pixels().end(), to.pixels().begin());
+}
+
+bool samePixels(const Bitmap& a, const Bitmap& b, Rect r)
+{
+    r = intersect(r, intersect(a.bounds(), b.bounds()));
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (!std::equal(a.row(y) + r.left, a.row(y) + r.right, b.row(y) + r.left)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Draws `image` (whole, from its top-left) at `at` of a device context.
+void drawImage(DeviceContext& dc, Point at, const Bitmap& image)
+{
+    DeviceContext source = DeviceContext::memory();
+    source.selectBitmap(const_cast<Bitmap*>(&image));
+    dc.bitBlt(at.x, at.y, image.width(), image.height(), source, 0, 0, Rop::SrcCopy);
+    source.selectBitmap(nullptr);
+}
+
+}  // namespace
+
+std::string ScreenMismatch::describe() const
+{
+    std::ostringstream text;
+    text << count << " pixels differ from a full repaint, the first at " << first.x << "," << first.y
+         << ", all within " << region.left << "," << region.top << " to " << region.right << "," << region.bottom
+         << " (" << region.width() << " x " << region.height() << ", client coordinates)";
+    if (!allowances.empty()) {
+        text << "; allowed for: " << allowances;
+    }
+    return text.str();
+}
+
+bool modalUp(const Shell& shell)
+{
+    const auto& system = ui();
+    const Window* main = shell.mainWindow();
+    const Window* active = system.activeWindow();
+    if (active != nullptr && active != main && active->windowClass().name == kDialogClassName) {
+        return true;
+    }
+    if (!system.isWindow(main)) {
+        return false;
+    }
+    return std::any_of(main->children().begin(), main->children().end(), [](const Window* child) {
+        return child->visible() && child->windowClass().name == kMenuPopupClass;
+    });
+}
+
+std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice& device)
+{
+    return compare(shell, device, Rect{0, 0, 1 << 14, 1 << 14});
+}
+
+std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice& device, Rect area)
+{
+    compared_ = false;
+    auto& system = ui();
+    Window* main = shell.mainWindow();
+    Window* status = shell.statusWindow();
+    if (!system.isWindow(main) || !main->visible() || device.frame(main) == nullptr || modalUp(shell)) {
+        return std::nullopt;
+    }
+    area = intersect(area, main->clientRect());
+    if (area.empty()) {
+        return std::nullopt;
+    }
+    compared_ = true;
+    const GameState& state = shell.state();
+    const Settings& settings = shell.settings();
+    const Point origin = main->clientArea().topLeft();
+    copyInto(mainSurface_, main->surface());
+    copyInto(statusSurface_, status->surface());
+
+    // The status line as the next tick draws it: between ticks it may lag.
+    StatusLine::drawStatusText(status, settings.TimedGame != 0, state, settings);
+    copyInto(shown_, *device.frame(main));
+    system.invalidateRect(main, &area, true);
+    system.updateWindow(main);
+    copyInto(expected_, *device.frame(main));
+
+    // What the repaint rightly draws otherwise goes into the expected frame,
+    // over the main window's client area as far as the status strip leaves
+    // it uncovered.
+    Rect uncovered = main->clientRect();
+    if (status->visible()) {
+        uncovered.bottom = std::min(uncovered.bottom, status->rect().top);
+    }
+    DeviceContext dc(expected_, origin, uncovered.translated(origin));
+    std::string allowances;
+    const auto allow = [&allowances](const std::string& what) {
+        allowances += allowances.empty() ? what : "; " + what;
+    };
+
+    const int back = settings.backId();
+    const int last = lastAnimationFrame(back);
+    const Rect stock = Rect::ofSize(state.stockX, state.stockY, kCardSize, kCardSize).translated(origin);
+    if (state.stockEmpty == 0 && last >= 0 && state.animationFrame >= 1 && state.animationFrame - 1 <= last
+        && !samePixels(shown_, expected_, stock)) {
+        const int frameId = back * 10 + state.animationFrame - 1;
+        if (const Bitmap* image = shell.images().bitmap(frameId)) {
+            drawImage(dc, {state.stockX, state.stockY}, *image);
+            allow("the stock's animation frame " + std::to_string(frameId));
+        }
+    }
+
+    const Rect band = PauseScreen::pauseBand(main->clientRect());
+    if (state.paused != 0 && shell.pauseScreen().pauseBlink() == 1
+        && !samePixels(shown_, expected_, band.translated(origin))) {
+        PauseScreen::drawPausedWord(dc, band);
+        allow("the word of the pause screen");
+    }
+
+    const DragSprite& sprite = shell.sprite();
+    if (state.dragCard != 0 && sprite.created() && state.spriteShown != 0) {
+        // The place the cards were lifted from shows the board without
+        // them: background, with the card beneath them whole again.
+        const CardRecord& lifted = state.cards[state.dragCard];
+        const int height = sprite.dragImage().height();
+        const Rect home = Rect::ofSize(lifted.x, lifted.y, kCardSize, height);
+        fillBackground(dc, home, settings);
+        const Column& column = state.columns[state.sourceColumn];
+        const int below = state.sourceSlot - 1;
+        if (below >= 1 && below <= column.count) {
+            const CardRecord& beneath = state.cards[column.slots[below]];
+            const Bitmap* image = isFaceDown(beneath.face) ? shell.images().bitmap(beneath.face)
+                                                           : shell.images().face(beneath.face);
+            if (image != nullptr) {
+                DeviceContext part(expected_, origin, intersect(home, uncovered).translated(origin));
+                drawImage(part, {beneath.x, beneath.y}, *image);
+            }
+        }
+        const Point at{static_cast<std::int16_t>(state.pointer.x - state.grabOffset.x),
+                       static_cast<std::int16_t>(state.pointer.y - state.grabOffset.y)};
+        drawImage(dc, at, sprite.dragImage());
+        allow("the carried cards at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+
+    ScreenMismatch mismatch;
+    mismatch.allowances = allowances;
+    for (int y = 0; y < shown_.height(); ++y) {
+        const Pixel* a = shown_.row(y);
+        const Pixel* b = expected_.row(y);
+        if (std::equal(a, a + shown_.width(), b)) {
+            continue;
+        }
+        for (int x = 0; x < shown_.width(); ++x) {
+            if (a[x] != b[x]) {
+                const Point p = Point{x, y} - origin;
+                if (mismatch.count++ == 0) {
+                    mismatch.first = p;
+                }
+                mismatch.region = unite(mismatch.region, Rect::ofSize(p.x, p.y, 1, 1));
+            }
+        }
+    }
+
+    // The screen as it was: the game goes on undisturbed.
+    copyInto(main->surface(), mainSurface_);
+    copyInto(status->surface(), statusSurface_);
+    system.present(*main);
+    if (mismatch.count == 0) {
+        return std::nullopt;
+    }
+    return mismatch;
+}
+
+}  // namespace kovani::test
