@@ -126,6 +126,12 @@ private:
     // A card or run is lifted: by a press that is not yet released, or by
     // the keyboard's Enter.
     [[nodiscard]] bool cardLifted() const;
+    // The pointer position of the lifted cards at their own place.
+    [[nodiscard]] Point16 liftedCardsHome() const;
+    // The pointer position the lifted cards show at: the sprite's, or their
+    // own place while no move has carried them (with Shift held no sprite
+    // follows the pointer), where the sprite then takes over from them.
+    Point16 liftedCardsShownAt();
     // Puts a lifted card back where it lies (it glides home) and gives back
     // the capture, before a command changes the board.
     void endLift();

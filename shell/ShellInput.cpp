@@ -17,6 +17,25 @@ using namespace platform;
 
 bool Shell::cardLifted() const { return state_.dragCard != 0 && sprite_.created(); }
 
+Point16 Shell::liftedCardsHome() const
+{
+    const CardRecord& card = state_.cards[state_.dragCard];
+    return {static_cast<std::int16_t>(card.x + state_.grabOffset.x),
+            static_cast<std::int16_t>(card.y + state_.grabOffset.y)};
+}
+
+Point16 Shell::liftedCardsShownAt()
+{
+    if (state_.spriteShown != 0 || state_.pointer == liftedCardsHome()) {
+        return state_.pointer;
+    }
+    // The sprite takes over from the cards where they lie, before the rules
+    // move them: the step draws the same picture there.
+    const Point16 home = liftedCardsHome();
+    sprite_.stepDragSprite(mainWindow_, home.x, home.y, home.x, home.y);
+    return home;
+}
+
 void Shell::onMouseMove(WParam wParam, LParam lParam)
 {
     if (state_.paused != 0) {
@@ -33,8 +52,15 @@ void Shell::onMouseMove(WParam wParam, LParam lParam)
         state_.carrying = 1;
     }
     if (state_.carrying != 0 && cardLifted()) {
-        sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, state_.lastPointer.x,
-                               state_.lastPointer.y);
+        // Moves with Shift held carry no sprite, so the first step starts
+        // where the cards still show: at their own place.
+        // Deviation: the classic game drew the first step from the pointer's
+        // previous place, where nothing had been drawn after such moves: a
+        // card-sized patch of board stayed there and the cards stayed shown
+        // at their own place too; the sprite starts from the cards here,
+        // because that is where the screen shows them.
+        const Point16 from = state_.spriteShown != 0 ? state_.lastPointer : liftedCardsHome();
+        sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, from.x, from.y);
     }
 }
 
@@ -71,9 +97,17 @@ void Shell::onButtonUp()
         return;
     }
     if (cardLifted()) {
-        const int x = state_.pointer.x;
-        const int y = state_.pointer.y;
-        const int drop = hitTestDrop(state_, x, y);
+        // The drop is where the pointer is; the glide starts where the cards
+        // show. After a drag with Shift held no sprite followed the pointer.
+        // Deviation: the classic game glided from the pointer's place as if
+        // the sprite were there, leaving a card-sized patch of board at the
+        // release point and, after a move, the cards' old image at their old
+        // place; the glide starts from the cards' own place here, because
+        // that is where the screen shows them.
+        const Point16 from = liftedCardsShownAt();
+        const int x = from.x;
+        const int y = from.y;
+        const int drop = hitTestDrop(state_, state_.pointer.x, state_.pointer.y);
         if (drop == hitFoundationRow) {
             (void)moveToFoundation(state_, state_.dropFoundation, *this);
             sprite_.glideDragSprite(mainWindow_, x, y);
@@ -160,7 +194,8 @@ int Shell::autoRemove()
 void Shell::endLift()
 {
     if (cardLifted()) {
-        sprite_.glideDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y);
+        const Point16 from = liftedCardsShownAt();
+        sprite_.glideDragSprite(mainWindow_, from.x, from.y);
         sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
         sprite_.releaseDragBitmaps();
         state_.dragCard = 0;

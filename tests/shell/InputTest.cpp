@@ -184,6 +184,57 @@ TEST_F(InputTest, WithShiftHeldNoSpriteFollowsButTheReleaseStillMoves)
     EXPECT_EQ(top(1).face, 5);
 }
 
+TEST_F(InputTest, AShiftDragLeavesTheScreenAsARepaintDrawsIt)
+{
+    // The moves with Shift held carry no sprite, so the cards stay shown
+    // where they lie until the release, wherever the pointer went.
+    struct Case {
+        const char* what;
+        int column;  // the column whose top card (or run) is dragged
+        Point grab;  // where it is taken, client coordinates
+        Point drop;
+        int movedTo;  // the column it lands on, -1 when it stays
+    };
+    const Case cases[] = {
+        {"refused by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(2) + 20, 112}, -1},
+        {"taken by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(1) + 20, 112}, 1},
+        {"over no column", 0, {columnXOf(0) + 10, 95}, {columnXOf(4) + 60, 400}, -1},
+        {"refused by a foundation", 0, {columnXOf(0) + 10, 95}, {columnXOf(0) + 20, 20}, -1},
+        {"taken by a foundation", 7, {columnXOf(7) + 10, 95}, {columnXOf(3) + 20, 20}, -1},
+        {"a run refused", 8, {columnXOf(8) + 10, 80}, {columnXOf(3) + 20, 300}, -1},
+        {"a run back home by a hair", 8, {columnXOf(8) + 10, 80}, {columnXOf(8) + 11, 81}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt(kBoard);
+        const int before = count(c.column);
+        drag(c.grab.x, c.grab.y, c.drop.x, c.drop.y, 3, modifier::Shift);
+        EXPECT_EQ(offRepaint(), "");
+        if (c.movedTo >= 0) {
+            EXPECT_EQ(count(c.column), before - 1);
+            EXPECT_EQ(count(c.movedTo), 4);
+        }
+    }
+}
+
+TEST_F(InputTest, AfterMovesWithShiftTheFirstCarryingMoveTakesTheCardsFromTheirPlace)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95));
+    device->move(main, frame(x0 + 200, 300), modifier::Shift);
+    run();
+    device->move(main, frame(x0 + 250, 350));
+    run();
+    ASSERT_EQ(shell->state().spriteShown, 1);
+    EXPECT_EQ(offRepaint(), "") << "the card at its place became board, the sprite shows at the pointer";
+    EXPECT_TRUE(showsFace(x0 + 240, 340, 5));
+    device->release(main, frame(x0 + 250, 350));
+    run();
+    EXPECT_EQ(offRepaint(), "");
+    EXPECT_TRUE(showsFace(x0, 85, 5));
+}
+
 TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
 {
     startAt(kBoard);
