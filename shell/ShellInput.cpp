@@ -153,6 +153,13 @@ void Shell::onDoubleClick()
         state_.autoMoveResult =
             static_cast<std::uint16_t>(moveToFoundation(state_, findFoundation(state_, card), *this));
         if (state_.autoMoveResult != 0) {
+            // The glide's first step completes the card the leaving card lay
+            // on, the one beneath the slot it left at the top of its column.
+            // Deviation: the classic game took the slot the last release had
+            // aimed at, which after a keyboard carry released over another
+            // column is some slot of that column: the card beneath stayed cut
+            // off until the next repaint; the slot the card left is taken here.
+            state_.sourceSlot = static_cast<std::uint16_t>(state_.columns[state_.sourceColumn].count + 1);
             sprite_.createDragBitmaps(mainWindow_, kCardSize);
             sprite_.useFaceImage(state_.cards[card].face);
             state_.spriteShown = 0;

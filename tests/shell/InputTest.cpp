@@ -370,6 +370,26 @@ TEST_F(InputTest, EnterLiftsAndPutsDownWhereTheRulesAllow)
 
 // A lifted card never has a deal or a new game land on it: Space waits for
 // it, and a command puts it home first.
+TEST_F(InputTest, ADoubleClickThatEndsAKeyboardCarryShowsTheCardBeneathWhole)
+{
+    startAt(kBoard);
+    key(VK_TAB);
+    for (int i = 0; i < 7; ++i) {
+        key(VK_RIGHT);
+    }
+    key(VK_RETURN);  // the red ace of column 7 is carried by the keyboard
+    ASSERT_EQ(shell->state().keyCarry, 1);
+    // The first press is ignored while the card is carried; the first
+    // release is refused by the green 9 low in column 8 and the card goes
+    // home; the double-click then sends it to a foundation.
+    const Point onGreenNine = frame(columnXOf(8) + 20, 80);
+    device->click(main, onGreenNine).click(main, onGreenNine);
+    run();
+    ASSERT_EQ(shell->state().foundationCounts[0], 1) << "the ace went up";
+    EXPECT_EQ(offRepaint(), "");
+    EXPECT_TRUE(showsBitmap(columnXOf(7), 80, 101)) << "the face-down card it lay on, whole";
+}
+
 TEST_F(InputTest, NothingLandsOnALiftedCard)
 {
     startAt(kBoard);
