@@ -65,6 +65,13 @@ int main(int argc, char** argv)
         }
     }
 
+    // Pictures of a screen that is not what a repaint draws go to
+    // $KOVANI_BINARY_DIR/test-pictures, else to test-pictures here.
+    const char* binary = std::getenv("KOVANI_BINARY_DIR");
+    const fs::path pictures =
+        (fs::absolute(binary != nullptr && *binary != '\0' ? fs::path(binary) : fs::current_path()) / "test-pictures")
+            .lexically_normal();
+
     std::string pattern = (fs::temp_directory_path() / "kovani-random-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::cerr << "random_play: cannot make a temporary folder\n";
@@ -83,6 +90,7 @@ int main(int argc, char** argv)
     kovani::test::RandomPlayer::Tally tally;
     {
         kovani::test::RandomPlayer player(seed, folder, help, std::cout);
+        player.setPictureFolder(pictures);
         try {
             passed = player.play(events, trace);
         } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include "engine/Score.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogItems.h"
+#include "platform/gdi/PngWriter.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/menus/MenuFunctions.h"
 #include "platform/ui/Controls.h"
@@ -276,11 +277,32 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
                 }
             }
         }
-        if (!check(before, timedBefore, notes_)) {
+        if (!check(before, timedBefore, notes_) || !checkScreen()) {
             return false;
         }
     }
     return true;
+}
+
+bool RandomPlayer::checkScreen()
+{
+    const auto mismatch = screen_.compare(*shell_, *device_);
+    device_->forgetPresented();
+    if (!mismatch) {
+        return true;
+    }
+    std::vector<std::string> why{"the main window does not show what a full repaint draws: " + mismatch->describe()};
+    if (!pictures_.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(pictures_, error);
+        const std::string stem = str("random_play-", seed_, "-", eventNumber_);
+        const auto shown = pictures_ / (stem + "-screen.png");
+        const auto expected = pictures_ / (stem + "-repaint.png");
+        if (writePng(screen_.shown(), shown) && writePng(screen_.expected(), expected)) {
+            why.push_back(str("pictures: ", shown.string(), " (the screen), ", expected.string(), " (the repaint)"));
+        }
+    }
+    return fail(why);
 }
 
 bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, const Notes& notes)

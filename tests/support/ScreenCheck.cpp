@@ -40,6 +40,30 @@ bool samePixels(const Bitmap& a, const Bitmap& b, Rect r)
     return true;
 }
 
+// The smallest rectangle holding every pixel in which the two frames (of
+// one size) differ; empty when they agree.
+Rect differingRegion(const Bitmap& a, const Bitmap& b)
+{
+    Rect region;
+    for (int y = 0; y < a.height(); ++y) {
+        const Pixel* p = a.row(y);
+        const Pixel* q = b.row(y);
+        if (std::equal(p, p + a.width(), q)) {
+            continue;
+        }
+        int left = 0;
+        while (p[left] == q[left]) {
+            ++left;
+        }
+        int right = a.width();
+        while (p[right - 1] == q[right - 1]) {
+            --right;
+        }
+        region = unite(region, Rect{left, y, right, y + 1});
+    }
+    return region;
+}
+
 // Draws `image` (whole, from its top-left) at `at` of a device context.
 void drawImage(DeviceContext& dc, Point at, const Bitmap& image)
 {
@@ -101,7 +125,6 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
     const GameState& state = shell.state();
     const Settings& settings = shell.settings();
     const Point origin = main->clientArea().topLeft();
-    copyInto(mainSurface_, main->surface());
     copyInto(statusSurface_, status->surface());
 
     // The status line as the next tick draws it: between ticks it may lag.
@@ -109,7 +132,83 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
     copyInto(shown_, *device.frame(main));
     system.invalidateRect(main, &area, true);
     system.updateWindow(main);
-    copyInto(expected_, *device.frame(main));
+    const Bitmap& repainted = *device.frame(main);
+
+    // Mostly the two agree at once; the rest is looked at more closely.
+    const Rect differing = differingRegion(shown_, repainted);
+    std::optional<ScreenMismatch> mismatch;
+    if (!differing.empty()) {
+        mismatch = allowFor(shell, repainted, differing);
+        // The screen as it was where the repaint changed it (the rest of
+        // what the main window shows is the same), so that the game goes on
+        // exactly as if nobody had looked. What lies under the status strip
+        // is hidden; it keeps what the repaint put there.
+        const Rect strip = status->visible() ? status->rect().translated(origin) : Rect{};
+        Bitmap& surface = main->surface();
+        for (int y = differing.top; y < differing.bottom; ++y) {
+            const auto copyRow = [&](int left, int right) {
+                if (left < right) {
+                    std::copy(shown_.row(y) + left, shown_.row(y) + right, surface.row(y) + left);
+                }
+            };
+            if (y >= strip.top && y < strip.bottom) {
+                copyRow(differing.left, std::min(differing.right, strip.left));
+                copyRow(std::max(differing.left, strip.right), differing.right);
+            } else {
+                copyRow(differing.left, differing.right);
+            }
+        }
+        system.presentArea(*main, differing);  // a top-level window's surface is its frame
+    }
+    copyInto(status->surface(), statusSurface_);
+    system.presentArea(*status, status->surface().bounds());
+    return mismatch;
+}
+
+std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& repainted, Rect differing)
+{
+    const GameState& state = shell.state();
+    const Settings& settings = shell.settings();
+    Window* main = shell.mainWindow();
+    Window* status = shell.statusWindow();
+    const Point origin = main->clientArea().topLeft();
+
+    // The expected frame is the repaint's, over the rows that matter: those
+    // that differ and those an allowance draws on.
+    Rect rows = differing;
+    const auto needRows = [&](Rect clientPart) { rows = unite(rows, clientPart.translated(origin)); };
+    const int back = settings.backId();
+    const int last = lastAnimationFrame(back);
+    const Rect stock = Rect::ofSize(state.stockX, state.stockY, kCardSize, kCardSize);
+    const bool stockMayAnimate =
+        state.stockEmpty == 0 && last >= 0 && state.animationFrame >= 1 && state.animationFrame - 1 <= last;
+    const Rect band = PauseScreen::pauseBand(main->clientRect());
+    const bool pauseWordMayShow = state.paused != 0 && shell.pauseScreen().pauseBlink() == 1;
+    const DragSprite& sprite = shell.sprite();
+    const bool carried = state.dragCard != 0 && sprite.created() && state.spriteShown != 0;
+    Rect home;
+    Point spriteAt;
+    if (carried) {
+        const CardRecord& lifted = state.cards[state.dragCard];
+        home = Rect::ofSize(lifted.x, lifted.y, kCardSize, sprite.dragImage().height());
+        spriteAt = {static_cast<std::int16_t>(state.pointer.x - state.grabOffset.x),
+                    static_cast<std::int16_t>(state.pointer.y - state.grabOffset.y)};
+        needRows(home);
+        needRows(Rect::ofSize(spriteAt.x, spriteAt.y, kCardSize, home.height()));
+    }
+    if (stockMayAnimate) {
+        needRows(stock);
+    }
+    if (pauseWordMayShow) {
+        needRows(band);
+    }
+    rows = intersect(Rect{0, rows.top, repainted.width(), rows.bottom}, repainted.bounds());
+    if (expected_.size() != repainted.size()) {
+        expected_ = Bitmap(repainted.width(), repainted.height());
+    }
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        std::copy(repainted.row(y), repainted.row(y) + repainted.width(), expected_.row(y));
+    }
 
     // What the repaint rightly draws otherwise goes into the expected frame,
     // over the main window's client area as far as the status strip leaves
@@ -124,32 +223,20 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
         allowances += allowances.empty() ? what : "; " + what;
     };
 
-    const int back = settings.backId();
-    const int last = lastAnimationFrame(back);
-    const Rect stock = Rect::ofSize(state.stockX, state.stockY, kCardSize, kCardSize).translated(origin);
-    if (state.stockEmpty == 0 && last >= 0 && state.animationFrame >= 1 && state.animationFrame - 1 <= last
-        && !samePixels(shown_, expected_, stock)) {
+    if (stockMayAnimate && !samePixels(shown_, expected_, stock.translated(origin))) {
         const int frameId = back * 10 + state.animationFrame - 1;
         if (const Bitmap* image = shell.images().bitmap(frameId)) {
-            drawImage(dc, {state.stockX, state.stockY}, *image);
+            drawImage(dc, stock.topLeft(), *image);
             allow("the stock's animation frame " + std::to_string(frameId));
         }
     }
-
-    const Rect band = PauseScreen::pauseBand(main->clientRect());
-    if (state.paused != 0 && shell.pauseScreen().pauseBlink() == 1
-        && !samePixels(shown_, expected_, band.translated(origin))) {
+    if (pauseWordMayShow && !samePixels(shown_, expected_, band.translated(origin))) {
         PauseScreen::drawPausedWord(dc, band);
         allow("the word of the pause screen");
     }
-
-    const DragSprite& sprite = shell.sprite();
-    if (state.dragCard != 0 && sprite.created() && state.spriteShown != 0) {
+    if (carried) {
         // The place the cards were lifted from shows the board without
         // them: background, with the card beneath them whole again.
-        const CardRecord& lifted = state.cards[state.dragCard];
-        const int height = sprite.dragImage().height();
-        const Rect home = Rect::ofSize(lifted.x, lifted.y, kCardSize, height);
         fillBackground(dc, home, settings);
         const Column& column = state.columns[state.sourceColumn];
         const int below = state.sourceSlot - 1;
@@ -162,15 +249,13 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
                 drawImage(part, {beneath.x, beneath.y}, *image);
             }
         }
-        const Point at{static_cast<std::int16_t>(state.pointer.x - state.grabOffset.x),
-                       static_cast<std::int16_t>(state.pointer.y - state.grabOffset.y)};
-        drawImage(dc, at, sprite.dragImage());
-        allow("the carried cards at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        drawImage(dc, spriteAt, sprite.dragImage());
+        allow("the carried cards at " + std::to_string(spriteAt.x) + "," + std::to_string(spriteAt.y));
     }
 
     ScreenMismatch mismatch;
     mismatch.allowances = allowances;
-    for (int y = 0; y < shown_.height(); ++y) {
+    for (int y = rows.top; y < rows.bottom; ++y) {
         const Pixel* a = shown_.row(y);
         const Pixel* b = expected_.row(y);
         if (std::equal(a, a + shown_.width(), b)) {
@@ -186,13 +271,14 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
             }
         }
     }
-
-    // The screen as it was: the game goes on undisturbed.
-    copyInto(main->surface(), mainSurface_);
-    copyInto(status->surface(), statusSurface_);
-    system.present(*main);
     if (mismatch.count == 0) {
         return std::nullopt;
+    }
+    // Outside the rows looked at, the expected frame is the repaint's.
+    for (int y = 0; y < expected_.height(); ++y) {
+        if (y < rows.top || y >= rows.bottom) {
+            std::copy(repainted.row(y), repainted.row(y) + repainted.width(), expected_.row(y));
+        }
     }
     return mismatch;
 }

@@ -4,7 +4,8 @@
 // state draws: the frame the headless device last presented is kept, the
 // whole window is invalidated with erasing and painted, and the two frames
 // are compared pixel for pixel. The window's surfaces are put back as they
-// were afterwards, so the game goes on exactly as if nobody had looked.
+// were afterwards (where the repaint changed what shows), so the game goes
+// on exactly as if nobody had looked.
 //
 // What may rightly differ is allowed for precisely, never by leaving out an
 // area:
@@ -62,8 +63,13 @@ public:
     [[nodiscard]] bool compared() const { return compared_; }
 
 private:
-    // Kept from call to call, so that a check allocates nothing once made.
-    platform::Bitmap mainSurface_;
+    // The repaint differs from the screen within `differing` (frame
+    // coordinates): the mismatch left once what may rightly differ is
+    // allowed for, if any.
+    std::optional<ScreenMismatch> allowFor(Shell& shell, const platform::Bitmap& repainted, platform::Rect differing);
+
+    // Kept from call to call, so that the frames are not made anew for
+    // every check.
     platform::Bitmap statusSurface_;
     platform::Bitmap shown_;
     platform::Bitmap expected_;
