@@ -135,6 +135,9 @@ private:
     // Puts a lifted card back where it lies (it glides home) and gives back
     // the capture, before a command changes the board.
     void endLift();
+    // The lifted cards glide back to where they lie and the sprite's bitmaps
+    // are released; the selection stays.
+    void putLiftedCardsBack();
 
     void deal();
     // Reads the game at gameFilePath; on success the caption names it and

@@ -145,6 +145,16 @@ void Shell::onDoubleClick()
     // and moveToFoundation refuses it.
     // Deviation: the classic game sent such a card to a foundation from the
     // column it had already left.
+    // A second press before the release of the first (or while the keyboard
+    // carries a card) finds the cards still lifted: they glide back to where
+    // they lie first, and the double-click then does what it always did.
+    // Deviation: the classic game left the sprite drawn where the pointer
+    // had carried it and the cards' place shown empty until the next
+    // repaint; the board is shown as it is here, because the sprite's
+    // bitmaps are made anew or released by the double-click.
+    if (cardLifted()) {
+        putLiftedCardsBack();
+    }
     const std::uint16_t card = state_.dragCard;
     state_.animationHold = 1;
     state_.autoMoveResult = 0;
@@ -198,13 +208,18 @@ int Shell::autoRemove()
     return 1;
 }
 
+void Shell::putLiftedCardsBack()
+{
+    const Point16 from = liftedCardsShownAt();
+    sprite_.glideDragSprite(mainWindow_, from.x, from.y);
+    sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
+    sprite_.releaseDragBitmaps();
+}
+
 void Shell::endLift()
 {
     if (cardLifted()) {
-        const Point16 from = liftedCardsShownAt();
-        sprite_.glideDragSprite(mainWindow_, from.x, from.y);
-        sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
-        sprite_.releaseDragBitmaps();
+        putLiftedCardsBack();
         state_.dragCard = 0;
     }
     if (state_.carrying != 0 || state_.keyCarry != 0 || system_.capture() == mainWindow_) {

@@ -390,6 +390,53 @@ TEST_F(InputTest, ADoubleClickThatEndsAKeyboardCarryShowsTheCardBeneathWhole)
     EXPECT_TRUE(showsBitmap(columnXOf(7), 80, 101)) << "the face-down card it lay on, whole";
 }
 
+TEST_F(InputTest, ADoubleClickWhileCardsAreLiftedPutsThemBackFirst)
+{
+    // A second press comes before the release of the first: the system
+    // reports it as a double-click while the cards are still lifted.
+    struct Case {
+        const char* what;
+        bool byKeyboard;
+        int column;
+        bool goesHome;
+    };
+    const Case cases[] = {
+        {"the mouse lifts a card no foundation takes", false, 0, false},
+        {"the mouse lifts an ace", false, 7, true},
+        {"the keyboard carries a card no foundation takes", true, 0, false},
+        {"the keyboard carries an ace", true, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt(kBoard);
+        const int x = columnXOf(c.column) + 20;
+        Point at = frame(x, 100);
+        if (c.byKeyboard) {
+            key(VK_TAB);
+            for (int i = 0; i < c.column; ++i) {
+                key(VK_RIGHT);
+            }
+            key(VK_RETURN);
+            at = frame(300, 400);
+            device->move(main, at).press(main, at);  // ignored while the keyboard carries
+        } else {
+            device->move(main, at).press(main, at);
+            at = at + Point{2, 2};
+            device->move(main, at);
+        }
+        run();
+        ASSERT_NE(shell->state().dragCard, 0);
+        device->press(main, at);
+        run();
+        EXPECT_EQ(offRepaint(), "") << "after the double-click";
+        EXPECT_EQ(shell->state().foundationCounts[0], c.goesHome ? 1 : 0);
+        device->release(main, at);
+        run();
+        EXPECT_EQ(offRepaint(), "") << "after the release";
+        EXPECT_EQ(count(c.column), c.goesHome ? 2 : 3);
+    }
+}
+
 TEST_F(InputTest, NothingLandsOnALiftedCard)
 {
     startAt(kBoard);
