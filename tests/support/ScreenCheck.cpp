@@ -29,17 +29,6 @@ void copyInto(Bitmap& to, const Bitmap& from)
     std::copy(from.pixels().begin(), from.pixels().end(), to.pixels().begin());
 }
 
-bool samePixels(const Bitmap& a, const Bitmap& b, Rect r)
-{
-    r = intersect(r, intersect(a.bounds(), b.bounds()));
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (!std::equal(a.row(y) + r.left, a.row(y) + r.right, b.row(y) + r.left)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The smallest rectangle holding every pixel in which the two frames (of
 // one size) differ; empty when they agree.
 Rect differingRegion(const Bitmap& a, const Bitmap& b)
@@ -206,81 +195,99 @@ std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& 
     if (expected_.size() != repainted.size()) {
         expected_ = Bitmap(repainted.width(), repainted.height());
     }
-    for (int y = rows.top; y < rows.bottom; ++y) {
-        std::copy(repainted.row(y), repainted.row(y) + repainted.width(), expected_.row(y));
-    }
 
     // What the repaint rightly draws otherwise goes into the expected frame,
     // over the main window's client area as far as the status strip leaves
-    // it uncovered.
+    // it uncovered. The stock and the pause band may show either picture:
+    // each choice is tried, the carried cards always on top.
     Rect uncovered = main->clientRect();
     if (status->visible()) {
         uncovered.bottom = std::min(uncovered.bottom, status->rect().top);
     }
-    DeviceContext dc(expected_, origin, uncovered.translated(origin));
-    std::string allowances;
-    const auto allow = [&allowances](const std::string& what) {
-        allowances += allowances.empty() ? what : "; " + what;
-    };
-
-    if (stockMayAnimate && !samePixels(shown_, expected_, stock.translated(origin))) {
-        const int frameId = back * 10 + state.animationFrame - 1;
-        if (const Bitmap* image = shell.images().bitmap(frameId)) {
-            drawImage(dc, stock.topLeft(), *image);
+    const int frameId = back * 10 + state.animationFrame - 1;
+    const auto attempt = [&](bool stockFrame, bool pauseWord) {
+        for (int y = rows.top; y < rows.bottom; ++y) {
+            std::copy(repainted.row(y), repainted.row(y) + repainted.width(), expected_.row(y));
+        }
+        DeviceContext dc(expected_, origin, uncovered.translated(origin));
+        ScreenMismatch mismatch;
+        const auto allow = [&mismatch](const std::string& what) {
+            mismatch.allowances += mismatch.allowances.empty() ? what : "; " + what;
+        };
+        if (stockFrame) {
+            if (const Bitmap* image = shell.images().bitmap(frameId)) {
+                drawImage(dc, stock.topLeft(), *image);
+            }
             allow("the stock's animation frame " + std::to_string(frameId));
         }
-    }
-    if (pauseWordMayShow && !samePixels(shown_, expected_, band.translated(origin))) {
-        PauseScreen::drawPausedWord(dc, band);
-        allow("the word of the pause screen");
-    }
-    if (carried) {
-        // The place the cards were lifted from shows the board without
-        // them: background, with the card beneath them whole again.
-        fillBackground(dc, home, settings);
-        const Column& column = state.columns[state.sourceColumn];
-        const int below = state.sourceSlot - 1;
-        if (below >= 1 && below <= column.count) {
-            const CardRecord& beneath = state.cards[column.slots[below]];
-            const Bitmap* image = isFaceDown(beneath.face) ? shell.images().bitmap(beneath.face)
-                                                           : shell.images().face(beneath.face);
-            if (image != nullptr) {
-                DeviceContext part(expected_, origin, intersect(home, uncovered).translated(origin));
-                drawImage(part, {beneath.x, beneath.y}, *image);
-            }
+        if (pauseWord) {
+            PauseScreen::drawPausedWord(dc, band);
+            allow("the word of the pause screen");
         }
-        drawImage(dc, spriteAt, sprite.dragImage());
-        allow("the carried cards at " + std::to_string(spriteAt.x) + "," + std::to_string(spriteAt.y));
-    }
-
-    ScreenMismatch mismatch;
-    mismatch.allowances = allowances;
-    for (int y = rows.top; y < rows.bottom; ++y) {
-        const Pixel* a = shown_.row(y);
-        const Pixel* b = expected_.row(y);
-        if (std::equal(a, a + shown_.width(), b)) {
-            continue;
-        }
-        for (int x = 0; x < shown_.width(); ++x) {
-            if (a[x] != b[x]) {
-                const Point p = Point{x, y} - origin;
-                if (mismatch.count++ == 0) {
-                    mismatch.first = p;
+        if (carried) {
+            // The place the cards were lifted from shows the board without
+            // them: background, with the card beneath them whole again.
+            fillBackground(dc, home, settings);
+            const Column& column = state.columns[state.sourceColumn];
+            const int below = state.sourceSlot - 1;
+            if (below >= 1 && below <= column.count) {
+                const CardRecord& beneath = state.cards[column.slots[below]];
+                const Bitmap* image = isFaceDown(beneath.face) ? shell.images().bitmap(beneath.face)
+                                                               : shell.images().face(beneath.face);
+                if (image != nullptr) {
+                    DeviceContext part(expected_, origin, intersect(home, uncovered).translated(origin));
+                    drawImage(part, {beneath.x, beneath.y}, *image);
                 }
-                mismatch.region = unite(mismatch.region, Rect::ofSize(p.x, p.y, 1, 1));
+            }
+            drawImage(dc, spriteAt, sprite.dragImage());
+            allow("the carried cards at " + std::to_string(spriteAt.x) + "," + std::to_string(spriteAt.y));
+        }
+        for (int y = rows.top; y < rows.bottom; ++y) {
+            const Pixel* a = shown_.row(y);
+            const Pixel* b = expected_.row(y);
+            if (std::equal(a, a + shown_.width(), b)) {
+                continue;
+            }
+            for (int x = 0; x < shown_.width(); ++x) {
+                if (a[x] != b[x]) {
+                    const Point p = Point{x, y} - origin;
+                    if (mismatch.count++ == 0) {
+                        mismatch.first = p;
+                    }
+                    mismatch.region = unite(mismatch.region, Rect::ofSize(p.x, p.y, 1, 1));
+                }
+            }
+        }
+        return mismatch;
+    };
+
+    std::optional<ScreenMismatch> fewest;
+    bool fewestStockFrame = false;
+    bool fewestPauseWord = false;
+    for (const bool stockFrame : {false, true}) {
+        for (const bool pauseWord : {false, true}) {
+            if ((stockFrame && !stockMayAnimate) || (pauseWord && !pauseWordMayShow)) {
+                continue;
+            }
+            ScreenMismatch mismatch = attempt(stockFrame, pauseWord);
+            if (mismatch.count == 0) {
+                return std::nullopt;
+            }
+            if (!fewest || mismatch.count < fewest->count) {
+                fewest = std::move(mismatch);
+                fewestStockFrame = stockFrame;
+                fewestPauseWord = pauseWord;
             }
         }
     }
-    if (mismatch.count == 0) {
-        return std::nullopt;
-    }
-    // Outside the rows looked at, the expected frame is the repaint's.
+    // The pictures show the closest expectation, whole.
+    (void)attempt(fewestStockFrame, fewestPauseWord);
     for (int y = 0; y < expected_.height(); ++y) {
         if (y < rows.top || y >= rows.bottom) {
             std::copy(repainted.row(y), repainted.row(y) + repainted.width(), expected_.row(y));
         }
     }
-    return mismatch;
+    return fewest;
 }
 
 }  // namespace kovani::test
