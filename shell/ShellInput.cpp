@@ -69,6 +69,13 @@ void Shell::onButtonDown()
     if (state_.paused != 0 || state_.carrying != 0) {
         return;
     }
+    // A press before the release of one that lifted cards (nothing carried
+    // them, so their sprite was never drawn) starts afresh: the bitmaps of
+    // that lift go, so that no later double-click or Remove takes them for
+    // cards still lifted.
+    if (sprite_.created()) {
+        sprite_.releaseDragBitmaps();
+    }
     system_.setCapture(mainWindow_);
     state_.spriteShown = 0;
     state_.animationHold = 1;
