@@ -1,5 +1,5 @@
 // random_play: plays the game over the headless device with random input
-// and checks the rules after every event.
+// and checks the rules, and what the main window shows, after every event.
 //
 //   random_play [--events N] [--seed N | --seed time] [--trace]
 //
@@ -103,7 +103,8 @@ int main(int argc, char** argv)
               << " cards turned up, " << tally.cardsHome << " cards home, " << tally.deals << " stock deals, "
               << tally.newGames << " new games, " << tally.saves << " saves, " << tally.restores << " restores, "
               << tally.wins << " wins, " << tally.restarts << " restarts, " << tally.ticks << " ticks, "
-              << tally.dialogs << " answers to dialogs, in " << seconds << " s\n";
+              << tally.dialogs << " answers to dialogs, " << tally.screens << " screens held against a repaint, in "
+              << seconds << " s\n";
     std::cout << (passed ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
 
     std::error_code ignored;

@@ -288,6 +288,7 @@ bool RandomPlayer::checkScreen()
 {
     const auto mismatch = screen_.compare(*shell_, *device_);
     device_->forgetPresented();
+    tally_.screens += screen_.compared() ? 1 : 0;
     if (!mismatch) {
         return true;
     }

@@ -58,7 +58,7 @@ public:
     // What the run met, for the closing line.
     struct Tally {
         std::uint64_t moves = 0, undos = 0, turnUps = 0, cardsHome = 0, deals = 0, newGames = 0, saves = 0,
-                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0;
+                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0, screens = 0;
     };
     [[nodiscard]] const Tally& tally() const { return tally_; }
 

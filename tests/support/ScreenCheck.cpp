@@ -94,20 +94,11 @@ bool modalUp(const Shell& shell)
 
 std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice& device)
 {
-    return compare(shell, device, Rect{0, 0, 1 << 14, 1 << 14});
-}
-
-std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice& device, Rect area)
-{
     compared_ = false;
     auto& system = ui();
     Window* main = shell.mainWindow();
     Window* status = shell.statusWindow();
     if (!system.isWindow(main) || !main->visible() || device.frame(main) == nullptr || modalUp(shell)) {
-        return std::nullopt;
-    }
-    area = intersect(area, main->clientRect());
-    if (area.empty()) {
         return std::nullopt;
     }
     compared_ = true;
@@ -119,7 +110,7 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
     // The status line as the next tick draws it: between ticks it may lag.
     StatusLine::drawStatusText(status, settings.TimedGame != 0, state, settings);
     copyInto(shown_, *device.frame(main));
-    system.invalidateRect(main, &area, true);
+    system.invalidateRect(main, nullptr, true);
     system.updateWindow(main);
     const Bitmap& repainted = *device.frame(main);
 

@@ -47,12 +47,9 @@ struct ScreenMismatch {
 
 class ScreenCheck {
 public:
-    // Compares, when the main window is shown and nothing modal or a menu is
-    // up; `area` (client coordinates) narrows what is invalidated, painted
-    // and compared. Empty when the screen is right.
+    // Compares, when the main window is shown and no dialog or menu is up.
+    // Empty when the screen is right (or nothing was compared).
     [[nodiscard]] std::optional<ScreenMismatch> compare(Shell& shell, platform::HeadlessDevice& device);
-    [[nodiscard]] std::optional<ScreenMismatch> compare(Shell& shell, platform::HeadlessDevice& device,
-                                                        platform::Rect area);
 
     // The frames of the last mismatch: what the screen showed, and what the
     // repaint drew with the allowances made.
