@@ -287,7 +287,6 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
 bool RandomPlayer::checkScreen()
 {
     const auto mismatch = screen_.compare(*shell_, *device_);
-    device_->forgetPresented();
     tally_.screens += screen_.compared() ? 1 : 0;
     if (!mismatch) {
         return true;

@@ -115,7 +115,8 @@ protected:
             const std::filesystem::path expected = testsupport::savePicture(screenCheck.expected(), name + "-repaint");
             return mismatch->describe() + " (pictures: " + shown.string() + ", " + expected.string() + ")";
         }
-        return screenCheck.compared() ? std::string{} : "nothing compared: a dialog or a menu is up";
+        return screenCheck.compared() || screenCheck.unchanged() ? std::string{}
+                                                                 : "nothing compared: a dialog or a menu is up";
     }
 
     // Presses and releases Space over the board: one deal from the stock.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
 namespace kovani::test {
 
@@ -92,15 +93,55 @@ bool modalUp(const Shell& shell)
     });
 }
 
+ScreenCheck::Drawn ScreenCheck::drawnFrom(Shell& shell)
+{
+    Drawn drawn{shell.mainWindow(), shell.state(), shell.settings(), shell.pauseScreen().pauseBlink(),
+                shell.sprite().created()};
+    // What only the input handling, the clock's counters and the captions
+    // keep, which no picture shows; the pointer counts while it carries the
+    // sprite.
+    GameState& s = drawn.state;
+    s.lastPointer = {};
+    s.carrying = s.keyCarry = s.cursorInColumns = s.cursorColumn = s.cursorSlot = 0;
+    s.dropColumn = s.dropFoundation = s.autoMoveResult = 0;
+    s.penaltyTicks = s.secondTicks = s.animationTicks = s.animationHold = 0;
+    s.gameFilePath.clear();
+    s.windowTitle = {};
+    s.pausedCaption = {};
+    if (s.dragCard == 0 || s.spriteShown == 0) {
+        s.pointer = {};
+    }
+    return drawn;
+}
+
+bool ScreenCheck::same(const Drawn& a, const Drawn& b)
+{
+    const auto settings = [](const Settings& x) {
+        return std::tie(x.backgroundColour, x.AutoDeal, x.TimedGame, x.StatusBar, x.Beep, x.Deck);
+    };
+    return a.window == b.window && a.state == b.state && settings(a.settings) == settings(b.settings)
+        && a.pauseBlink == b.pauseBlink && a.spriteMade == b.spriteMade;
+}
+
 std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice& device)
 {
     compared_ = false;
+    unchanged_ = false;
     auto& system = ui();
     Window* main = shell.mainWindow();
     Window* status = shell.statusWindow();
     if (!system.isWindow(main) || !main->visible() || device.frame(main) == nullptr || modalUp(shell)) {
         return std::nullopt;
     }
+    const bool presented = std::any_of(device.presented().begin(), device.presented().end(),
+                                       [main](const HeadlessDevice::Presented& p) { return p.window == main; });
+    Drawn drawn = drawnFrom(shell);
+    device.forgetPresented();
+    if (!presented && lastCompared_ && same(*lastCompared_, drawn)) {
+        unchanged_ = true;  // the same screen of the same state
+        return std::nullopt;
+    }
+    lastCompared_ = std::move(drawn);
     compared_ = true;
     const GameState& state = shell.state();
     const Settings& settings = shell.settings();
@@ -142,6 +183,10 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
     }
     copyInto(status->surface(), statusSurface_);
     system.presentArea(*status, status->surface().bounds());
+    device.forgetPresented();
+    if (mismatch) {
+        lastCompared_.reset();  // a wrong screen is looked at again, however long it stays
+    }
     return mismatch;
 }
 

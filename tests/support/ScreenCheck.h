@@ -18,8 +18,12 @@
 //   repaint does not draw;
 // - while cards are carried the sprite is where the pointer is, and the
 //   place they were lifted from shows the board without them.
-// Nothing is compared while a dialog or a menu is up.
+// Nothing is compared while a dialog or a menu is up, nor when nothing was
+// put on the main window's screen since the last comparison and the state
+// it is drawn from is the same: the verdict would be the same.
 
+#include "engine/GameState.h"
+#include "engine/Settings.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Geometry.h"
 
@@ -28,6 +32,7 @@
 
 namespace platform {
 class HeadlessDevice;
+class Window;
 }
 
 namespace kovani {
@@ -48,7 +53,8 @@ struct ScreenMismatch {
 class ScreenCheck {
 public:
     // Compares, when the main window is shown and no dialog or menu is up.
-    // Empty when the screen is right (or nothing was compared).
+    // Empty when the screen is right (or nothing was compared). The
+    // device's record of what was presented is cleared.
     [[nodiscard]] std::optional<ScreenMismatch> compare(Shell& shell, platform::HeadlessDevice& device);
 
     // The frames of the last mismatch: what the screen showed, and what the
@@ -56,8 +62,11 @@ public:
     [[nodiscard]] const platform::Bitmap& shown() const { return shown_; }
     [[nodiscard]] const platform::Bitmap& expected() const { return expected_; }
 
-    // Whether the last call compared anything (false when it was skipped).
+    // Whether the last call compared the screen; whether it found nothing to
+    // compare anew, the screen and its state being those of the comparison
+    // before (false for both when a dialog or a menu was up).
     [[nodiscard]] bool compared() const { return compared_; }
+    [[nodiscard]] bool unchanged() const { return unchanged_; }
 
 private:
     // The repaint differs from the screen within `differing` (frame
@@ -65,12 +74,25 @@ private:
     // allowed for, if any.
     std::optional<ScreenMismatch> allowFor(Shell& shell, const platform::Bitmap& repainted, platform::Rect differing);
 
+    // What the picture of the last comparison was drawn from.
+    struct Drawn {
+        const platform::Window* window = nullptr;
+        GameState state;
+        Settings settings;
+        std::uint16_t pauseBlink = 0;
+        bool spriteMade = false;
+    };
+    [[nodiscard]] static Drawn drawnFrom(Shell& shell);
+    [[nodiscard]] static bool same(const Drawn& a, const Drawn& b);
+    std::optional<Drawn> lastCompared_;
+
     // Kept from call to call, so that the frames are not made anew for
     // every check.
     platform::Bitmap statusSurface_;
     platform::Bitmap shown_;
     platform::Bitmap expected_;
     bool compared_ = false;
+    bool unchanged_ = false;
 };
 
 // True when a dialog or message box is the active window, or a menu of the
