@@ -128,10 +128,11 @@ private:
     [[nodiscard]] bool cardLifted() const;
     // The pointer position of the lifted cards at their own place.
     [[nodiscard]] Point16 liftedCardsHome() const;
-    // The pointer position the lifted cards show at: the sprite's, or their
-    // own place while no move has carried them (with Shift held no sprite
-    // follows the pointer), where the sprite then takes over from them.
-    Point16 liftedCardsShownAt();
+    // Hands the picture of the lifted cards over to the sprite where they
+    // still show at their own place (no move carried them: with Shift held
+    // no sprite follows the pointer), and gives the sprite's pointer
+    // position.
+    Point16 handOverToSprite();
     // Puts a lifted card back where it lies (it glides home) and gives back
     // the capture, before a command changes the board.
     void endLift();

@@ -24,7 +24,7 @@ Point16 Shell::liftedCardsHome() const
             static_cast<std::int16_t>(card.y + state_.grabOffset.y)};
 }
 
-Point16 Shell::liftedCardsShownAt()
+Point16 Shell::handOverToSprite()
 {
     if (state_.spriteShown != 0 || state_.pointer == liftedCardsHome()) {
         return state_.pointer;
@@ -111,7 +111,7 @@ void Shell::onButtonUp()
         // release point and, after a move, the cards' old image at their old
         // place; the glide starts from the cards' own place here, because
         // that is where the screen shows them.
-        const Point16 from = liftedCardsShownAt();
+        const Point16 from = handOverToSprite();
         const int x = from.x;
         const int y = from.y;
         const int drop = hitTestDrop(state_, state_.pointer.x, state_.pointer.y);
@@ -146,22 +146,22 @@ void Shell::onDoubleClick()
     if (state_.paused != 0) {
         return;
     }
+    // A second press before the release of the first (or while the keyboard
+    // carries a card) finds the cards still lifted: they glide back to where
+    // they lie first, and the double-click then does what it always does.
+    // Deviation: the classic game left the sprite drawn where the pointer
+    // had carried it and the cards' place shown empty until the next
+    // repaint; the cards are put back first here, as before a command, so
+    // that the screen shows the board as it is.
+    if (cardLifted()) {
+        putLiftedCardsBack();
+    }
     // The first press and release of the double-click lifted the card under
     // the pointer and dropped it back, leaving dragCard set. A first half
     // that moved it elsewhere leaves it no longer on top of sourceColumn,
     // and moveToFoundation refuses it.
     // Deviation: the classic game sent such a card to a foundation from the
     // column it had already left.
-    // A second press before the release of the first (or while the keyboard
-    // carries a card) finds the cards still lifted: they glide back to where
-    // they lie first, and the double-click then does what it always did.
-    // Deviation: the classic game left the sprite drawn where the pointer
-    // had carried it and the cards' place shown empty until the next
-    // repaint; the board is shown as it is here, because the sprite's
-    // bitmaps are made anew or released by the double-click.
-    if (cardLifted()) {
-        putLiftedCardsBack();
-    }
     const std::uint16_t card = state_.dragCard;
     state_.animationHold = 1;
     state_.autoMoveResult = 0;
@@ -217,7 +217,7 @@ int Shell::autoRemove()
 
 void Shell::putLiftedCardsBack()
 {
-    const Point16 from = liftedCardsShownAt();
+    const Point16 from = handOverToSprite();
     sprite_.glideDragSprite(mainWindow_, from.x, from.y);
     sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
     sprite_.releaseDragBitmaps();
