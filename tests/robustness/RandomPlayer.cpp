@@ -286,12 +286,20 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
 
 bool RandomPlayer::checkScreen()
 {
-    const auto mismatch = screen_.compare(*shell_, *device_);
-    tally_.screens += screen_.compared() ? 1 : 0;
+    // Every event the board is held against the board painted off the
+    // screen; every few events, and at each start, the whole window against
+    // a real repaint, which also sees the status line and the paint's own
+    // path. A full repaint after every event would double the run's time.
+    auto mismatch = screen_.compareBoard(*shell_, *device_);
+    tally_.boards += screen_.compared() ? 1 : 0;
+    if (!mismatch && (eventNumber_ % repaintEvery_ == 0 || notes_.restarted)) {
+        mismatch = screen_.compare(*shell_, *device_);
+        tally_.repaints += screen_.compared() ? 1 : 0;
+    }
     if (!mismatch) {
         return true;
     }
-    std::vector<std::string> why{"the main window does not show what a full repaint draws: " + mismatch->describe()};
+    std::vector<std::string> why{"the main window does not show what a repaint of the state draws: " + mismatch->describe()};
     if (!pictures_.empty()) {
         std::error_code error;
         std::filesystem::create_directories(pictures_, error);

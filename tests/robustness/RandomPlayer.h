@@ -54,11 +54,16 @@ public:
 
     // Where the pictures of a screen that is not what a repaint draws go.
     void setPictureFolder(std::filesystem::path folder) { pictures_ = std::move(folder); }
+    // After every event the board is held against its picture painted off
+    // the screen; after every n-th (and at each start) the whole main
+    // window against a real repaint.
+    void setRepaintEvery(std::uint64_t n) { repaintEvery_ = n; }
 
     // What the run met, for the closing line.
     struct Tally {
         std::uint64_t moves = 0, undos = 0, turnUps = 0, cardsHome = 0, deals = 0, newGames = 0, saves = 0,
-                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0, screens = 0;
+                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0, boards = 0,
+                      repaints = 0;
     };
     [[nodiscard]] const Tally& tally() const { return tally_; }
 
@@ -149,6 +154,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path helpFile_;
     std::filesystem::path pictures_;
+    std::uint64_t repaintEvery_ = 10;
     std::ostream& log_;
     SteppedClock clock_;
     platform::HeadlessDevice* device_ = nullptr;

@@ -104,10 +104,17 @@ protected:
     }
 
     // What the screen shows that a full repaint of the same state would not
-    // draw, described; empty when they agree. The screen is left as it was.
+    // draw, described; empty when they agree. The board is held against its
+    // picture painted off the screen, then the window against a repaint;
+    // the screen is left as it was.
     std::string offRepaint()
     {
-        const auto mismatch = screenCheck.compare(*shell, *device);
+        auto mismatch = screenCheck.compareBoard(*shell, *device);
+        bool looked = screenCheck.compared() || screenCheck.unchanged();
+        if (!mismatch) {
+            mismatch = screenCheck.compare(*shell, *device);
+            looked = looked && (screenCheck.compared() || screenCheck.unchanged());
+        }
         if (mismatch) {
             const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string name = std::string(test->test_suite_name()) + "." + test->name();
@@ -115,8 +122,7 @@ protected:
             const std::filesystem::path expected = testsupport::savePicture(screenCheck.expected(), name + "-repaint");
             return mismatch->describe() + " (pictures: " + shown.string() + ", " + expected.string() + ")";
         }
-        return screenCheck.compared() || screenCheck.unchanged() ? std::string{}
-                                                                 : "nothing compared: a dialog or a menu is up";
+        return looked ? std::string{} : "nothing compared: a dialog or a menu is up";
     }
 
     // Presses and releases Space over the board: one deal from the stock.
