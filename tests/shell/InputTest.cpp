@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <numeric>
 #include <vector>
 
 namespace kovani {
@@ -193,16 +194,17 @@ TEST_F(InputTest, AShiftDragLeavesTheScreenAsARepaintDrawsIt)
         int column;  // the column whose top card (or run) is dragged
         Point grab;  // where it is taken, client coordinates
         Point drop;
-        int movedTo;  // the column it lands on, -1 when it stays
+        int movedTo;  // the column it lands on, -1 for none
+        int home;     // the cards on the foundations after it
     };
     const Case cases[] = {
-        {"refused by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(2) + 20, 112}, -1},
-        {"taken by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(1) + 20, 112}, 1},
-        {"over no column", 0, {columnXOf(0) + 10, 95}, {columnXOf(4) + 60, 400}, -1},
-        {"refused by a foundation", 0, {columnXOf(0) + 10, 95}, {columnXOf(0) + 20, 20}, -1},
-        {"taken by a foundation", 7, {columnXOf(7) + 10, 95}, {columnXOf(3) + 20, 20}, -1},
-        {"a run refused", 8, {columnXOf(8) + 10, 80}, {columnXOf(3) + 20, 300}, -1},
-        {"a run back home by a hair", 8, {columnXOf(8) + 10, 80}, {columnXOf(8) + 11, 81}, -1},
+        {"refused by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(2) + 20, 112}, -1, 0},
+        {"taken by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(1) + 20, 112}, 1, 0},
+        {"over no column", 0, {columnXOf(0) + 10, 95}, {columnXOf(4) + 60, 400}, -1, 0},
+        {"refused by a foundation", 0, {columnXOf(0) + 10, 95}, {columnXOf(0) + 20, 20}, -1, 0},
+        {"taken by a foundation", 7, {columnXOf(7) + 10, 95}, {columnXOf(3) + 20, 20}, -1, 1},
+        {"a run refused", 8, {columnXOf(8) + 10, 80}, {columnXOf(3) + 20, 300}, -1, 0},
+        {"a run back home by a hair", 8, {columnXOf(8) + 10, 80}, {columnXOf(8) + 11, 81}, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,10 +212,12 @@ TEST_F(InputTest, AShiftDragLeavesTheScreenAsARepaintDrawsIt)
         const int before = count(c.column);
         drag(c.grab.x, c.grab.y, c.drop.x, c.drop.y, 3, modifier::Shift);
         EXPECT_EQ(offRepaint(), "");
+        EXPECT_EQ(count(c.column), before - (c.movedTo >= 0 || c.home > 0 ? 1 : 0));
         if (c.movedTo >= 0) {
-            EXPECT_EQ(count(c.column), before - 1);
             EXPECT_EQ(count(c.movedTo), 4);
         }
+        const auto& piles = shell->state().foundationCounts;
+        EXPECT_EQ(std::accumulate(piles.begin(), piles.end(), 0), c.home);
     }
 }
 
