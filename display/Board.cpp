@@ -14,15 +14,23 @@ int lastAnimationFrame(int backId)
     }
 }
 
+std::array<TopRowImage, kFoundationCount + 1> topRowImages(const GameState& state, const Settings& settings)
+{
+    std::array<TopRowImage, kFoundationCount + 1> row{};
+    for (int f = 0; f < kFoundationCount; ++f) {
+        row[f] = {columnXOf(f), kTopRowY, state.foundationTop(f)};
+    }
+    row[kFoundationCount] = {state.stockX, state.stockY, state.stockEmpty == 1 ? kStockEmptyMarker : settings.backId()};
+    return row;
+}
+
 void drawTopRow(platform::Window* window, GameState& state, const Settings& settings, CardImages& images)
 {
-    for (int f = 0; f < kFoundationCount; ++f) {
-        images.drawBitmapToWindow(window, columnXOf(f), kTopRowY, state.foundationTop(f));
-    }
     state.stockY = kStockY;
     state.stockX = kStockX;
-    images.drawBitmapToWindow(window, state.stockX, state.stockY,
-                              state.stockEmpty == 1 ? kStockEmptyMarker : settings.backId());
+    for (const TopRowImage& image : topRowImages(state, settings)) {
+        images.drawBitmapToWindow(window, image.x, image.y, image.bitmapId);
+    }
 }
 
 void drawColumns(platform::DeviceContext& dc, const GameState& state, CardImages& images)

@@ -8,6 +8,8 @@
 #include "platform/gdi/Colour.h"
 #include "platform/gdi/Geometry.h"
 
+#include <array>
+
 namespace platform {
 class DeviceContext;
 class Window;
@@ -18,6 +20,19 @@ namespace kovani {
 // The last frame number of the animated backs: 101 (six frames), 102 (two)
 // and 202 (seventeen); nothing for the other backs.
 [[nodiscard]] int lastAnimationFrame(int backId);
+
+// One image of the top row: a foundation's top card (or its empty marker)
+// or the stock.
+struct TopRowImage {
+    int x = 0;
+    int y = 0;
+    int bitmapId = 0;
+};
+
+// The images of the top row as it stands: the eight foundations, then the
+// stock at stockX, stockY.
+[[nodiscard]] std::array<TopRowImage, kFoundationCount + 1> topRowImages(const GameState& state,
+                                                                         const Settings& settings);
 
 // The foundations and the stock, each through its own window device context.
 void drawTopRow(platform::Window* window, GameState& state, const Settings& settings, CardImages& images);

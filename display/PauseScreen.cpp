@@ -24,29 +24,37 @@ const platform::Font& pauseFont()
 
 }  // namespace
 
+platform::Rect PauseScreen::pauseBand(platform::Rect client)
+{
+    const int third = (client.bottom - client.top) / 3;
+    client.top += third;
+    client.bottom -= third;
+    return client;
+}
+
+void PauseScreen::drawPausedWord(platform::DeviceContext& dc, platform::Rect band)
+{
+    const platform::Font* previousFont = dc.selectFont(&pauseFont());
+    const platform::BackgroundMode previousMode = dc.setBackgroundMode(platform::BackgroundMode::Transparent);
+    dc.drawText("Paused...", band,
+                platform::dt::Center | platform::dt::VCenter | platform::dt::SingleLine | platform::dt::NoClip);
+    dc.setBackgroundMode(previousMode);
+    dc.selectFont(previousFont);
+}
+
 void PauseScreen::drawPauseScreen(platform::Window* mainWindow, const Settings& settings)
 {
     auto& system = platform::ui();
     if (!system.isWindow(mainWindow)) {
         return;
     }
-    platform::Rect band = mainWindow->clientRect();
-    const int third = (band.bottom - band.top) / 3;
-    band.top += third;
-    band.bottom -= third;
-
+    const platform::Rect band = pauseBand(mainWindow->clientRect());
     platform::WindowDC windowDC(system, *mainWindow, mainWindow->clientRect());
-    platform::DeviceContext& dc = windowDC.dc();
     pauseBlink_ = static_cast<std::uint16_t>(1 - pauseBlink_);
     if (pauseBlink_ == 1) {
-        const platform::Font* previousFont = dc.selectFont(&pauseFont());
-        const platform::BackgroundMode previousMode = dc.setBackgroundMode(platform::BackgroundMode::Transparent);
-        dc.drawText("Paused...", band,
-                    platform::dt::Center | platform::dt::VCenter | platform::dt::SingleLine | platform::dt::NoClip);
-        dc.setBackgroundMode(previousMode);
-        dc.selectFont(previousFont);
+        drawPausedWord(windowDC.dc(), band);
     } else {
-        fillBackground(dc, band, settings);
+        fillBackground(windowDC.dc(), band, settings);
     }
 }
 

@@ -5,10 +5,12 @@
 // one timer tick and blanked on the next.
 
 #include "engine/Settings.h"
+#include "platform/gdi/Geometry.h"
 
 #include <cstdint>
 
 namespace platform {
+class DeviceContext;
 class Window;
 }
 
@@ -20,6 +22,13 @@ public:
     void drawPauseScreen(platform::Window* mainWindow, const Settings& settings);
 
     [[nodiscard]] std::uint16_t pauseBlink() const { return pauseBlink_; }
+
+    // The band the word blinks in: the middle third of the client area's
+    // height, over its full width.
+    [[nodiscard]] static platform::Rect pauseBand(platform::Rect client);
+    // The word "Paused...", large and black, centred in the band over what
+    // is there.
+    static void drawPausedWord(platform::DeviceContext& dc, platform::Rect band);
 
 private:
     std::uint16_t pauseBlink_ = 0;

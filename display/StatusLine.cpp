@@ -72,6 +72,15 @@ void StatusLine::drawStatusText(platform::Window* statusWindow, bool timed, cons
     platform::WindowDC dc(system, *statusWindow, statusWindow->clientRect());
     // Drawn every tick: the text is made on the stack, not on the heap.
     std::array<char, 64> buffer{};
+    // The whole right half takes the text's background first, so that
+    // nothing of a wider text before stays beside a narrower one. The menu
+    // hints are short and never reach into it.
+    // Deviation: the classic game covered only the character cells of the
+    // new text, so after an undo from 10 moves to 9, or a penalty from 10
+    // points to 9, the first letter of the wider untimed text stayed beside
+    // the narrower one until the next repaint; the half is cleared here, in
+    // the same single write to the screen.
+    dc.dc().fillRect(r, platform::Brush::solid(dc.dc().backgroundColour()));
     dc.dc().drawText(statusText(timed, state, buffer), r, platform::dt::Right);
 }
 

@@ -88,6 +88,10 @@ public:
     [[nodiscard]] int helpOpen() const { return helpOpen_; }
     [[nodiscard]] platform::Rect statusRect() const { return statusRect_; }
     [[nodiscard]] const HighScoreTable& highScores() const { return highScores_; }
+    // What the drawing of a drag and of the pause holds between messages,
+    // for the tests that hold the screen against a repaint.
+    [[nodiscard]] const DragSprite& sprite() const { return sprite_; }
+    [[nodiscard]] const PauseScreen& pauseScreen() const { return pauseScreen_; }
 
     // Runs the Winner dialog, owned by the main window, for the state's
     // finalScore: 1 when the name was entered with Ok (the entry is then in
@@ -134,9 +138,19 @@ private:
     // A card or run is lifted: by a press that is not yet released, or by
     // the keyboard's Enter.
     [[nodiscard]] bool cardLifted() const;
+    // The pointer position of the lifted cards at their own place.
+    [[nodiscard]] Point16 liftedCardsHome() const;
+    // Hands the picture of the lifted cards over to the sprite where they
+    // still show at their own place (no move carried them: with Shift held
+    // no sprite follows the pointer), and gives the sprite's pointer
+    // position.
+    Point16 handOverToSprite();
     // Puts a lifted card back where it lies (it glides home) and gives back
     // the capture, before a command changes the board.
     void endLift();
+    // The lifted cards glide back to where they lie and the sprite's bitmaps
+    // are released; the selection stays.
+    void putLiftedCardsBack();
 
     void deal();
     // Reads the game at gameFilePath; on success the caption names it and

@@ -17,6 +17,25 @@ using namespace platform;
 
 bool Shell::cardLifted() const { return state_.dragCard != 0 && sprite_.created(); }
 
+Point16 Shell::liftedCardsHome() const
+{
+    const CardRecord& card = state_.cards[state_.dragCard];
+    return {static_cast<std::int16_t>(card.x + state_.grabOffset.x),
+            static_cast<std::int16_t>(card.y + state_.grabOffset.y)};
+}
+
+Point16 Shell::handOverToSprite()
+{
+    if (state_.spriteShown != 0 || state_.pointer == liftedCardsHome()) {
+        return state_.pointer;
+    }
+    // The sprite takes over from the cards where they lie, before the rules
+    // move them: the step draws the same picture there.
+    const Point16 home = liftedCardsHome();
+    sprite_.stepDragSprite(mainWindow_, home.x, home.y, home.x, home.y);
+    return home;
+}
+
 void Shell::onMouseMove(WParam wParam, LParam lParam)
 {
     if (state_.paused != 0) {
@@ -33,8 +52,15 @@ void Shell::onMouseMove(WParam wParam, LParam lParam)
         state_.carrying = 1;
     }
     if (state_.carrying != 0 && cardLifted()) {
-        sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, state_.lastPointer.x,
-                               state_.lastPointer.y);
+        // Moves with Shift held carry no sprite, so the first step starts
+        // where the cards still show: at their own place.
+        // Deviation: the classic game drew the first step from the pointer's
+        // previous place, where nothing had been drawn after such moves: a
+        // card-sized patch of board stayed there and the cards stayed shown
+        // at their own place too; the sprite starts from the cards here,
+        // because that is where the screen shows them.
+        const Point16 from = state_.spriteShown != 0 ? state_.lastPointer : liftedCardsHome();
+        sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, from.x, from.y);
     }
 }
 
@@ -42,6 +68,13 @@ void Shell::onButtonDown()
 {
     if (state_.paused != 0 || state_.carrying != 0) {
         return;
+    }
+    // A press before the release of one that lifted cards (nothing carried
+    // them, so their sprite was never drawn) starts afresh: the bitmaps of
+    // that lift go, so that no later double-click or Remove takes them for
+    // cards still lifted.
+    if (sprite_.created()) {
+        sprite_.releaseDragBitmaps();
     }
     system_.setCapture(mainWindow_);
     state_.spriteShown = 0;
@@ -71,9 +104,17 @@ void Shell::onButtonUp()
         return;
     }
     if (cardLifted()) {
-        const int x = state_.pointer.x;
-        const int y = state_.pointer.y;
-        const int drop = hitTestDrop(state_, x, y);
+        // The drop is where the pointer is; the glide starts where the cards
+        // show. After a drag with Shift held no sprite followed the pointer.
+        // Deviation: the classic game glided from the pointer's place as if
+        // the sprite were there, leaving a card-sized patch of board at the
+        // release point and, after a move, the cards' old image at their old
+        // place; the glide starts from the cards' own place here, because
+        // that is where the screen shows them.
+        const Point16 from = handOverToSprite();
+        const int x = from.x;
+        const int y = from.y;
+        const int drop = hitTestDrop(state_, state_.pointer.x, state_.pointer.y);
         if (drop == hitFoundationRow) {
             (void)moveToFoundation(state_, state_.dropFoundation, *this);
             sprite_.glideDragSprite(mainWindow_, x, y);
@@ -105,6 +146,16 @@ void Shell::onDoubleClick()
     if (state_.paused != 0) {
         return;
     }
+    // A second press before the release of the first (or while the keyboard
+    // carries a card) finds the cards still lifted: they glide back to where
+    // they lie first, and the double-click then does what it always does.
+    // Deviation: the classic game left the sprite drawn where the pointer
+    // had carried it and the cards' place shown empty until the next
+    // repaint; the cards are put back first here, as before a command, so
+    // that the screen shows the board as it is.
+    if (cardLifted()) {
+        putLiftedCardsBack();
+    }
     // The first press and release of the double-click lifted the card under
     // the pointer and dropped it back, leaving dragCard set. A first half
     // that moved it elsewhere leaves it no longer on top of sourceColumn,
@@ -119,6 +170,13 @@ void Shell::onDoubleClick()
         state_.autoMoveResult =
             static_cast<std::uint16_t>(moveToFoundation(state_, findFoundation(state_, card), *this));
         if (state_.autoMoveResult != 0) {
+            // The glide's first step completes the card the leaving card lay
+            // on, the one beneath the slot it left at the top of its column.
+            // Deviation: the classic game took the slot the last release had
+            // aimed at, which after a keyboard carry released over another
+            // column is some slot of that column: the card beneath stayed cut
+            // off until the next repaint; the slot the card left is taken here.
+            state_.sourceSlot = static_cast<std::uint16_t>(state_.columns[state_.sourceColumn].count + 1);
             sprite_.createDragBitmaps(mainWindow_, kCardSize);
             sprite_.useFaceImage(state_.cards[card].face);
             state_.spriteShown = 0;
@@ -157,12 +215,18 @@ int Shell::autoRemove()
     return 1;
 }
 
+void Shell::putLiftedCardsBack()
+{
+    const Point16 from = handOverToSprite();
+    sprite_.glideDragSprite(mainWindow_, from.x, from.y);
+    sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
+    sprite_.releaseDragBitmaps();
+}
+
 void Shell::endLift()
 {
     if (cardLifted()) {
-        sprite_.glideDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y);
-        sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
-        sprite_.releaseDragBitmaps();
+        putLiftedCardsBack();
         state_.dragCard = 0;
     }
     if (state_.carrying != 0 || state_.keyCarry != 0 || system_.capture() == mainWindow_) {

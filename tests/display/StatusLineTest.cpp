@@ -80,5 +80,41 @@ TEST_F(StatusLineTest, TimeScoreAndMovesStandAtTheRightOfTheStrip)
     EXPECT_TRUE(testsupport::inkBounds(shown(), kWhite).empty()) << "nothing while the status bar is off";
 }
 
+// A text narrower than the one before it (an undo from 10 moves to 9, a
+// penalty from 10 points to 9) leaves nothing of the wider one beside it.
+TEST_F(StatusLineTest, ANarrowerTextLeavesNothingOfTheOneBefore)
+{
+    struct Case {
+        bool timed;
+        int scoreBefore, movesBefore, scoreAfter, movesAfter;
+    };
+    const Case cases[] = {
+        {false, 0, 10, 0, 9},
+        {false, 10, 60, 9, 60},
+        {false, -5, 100, 5, 99},
+        {true, 100, 60, 99, 60},
+    };
+    const Settings settings;
+    for (const Case& c : cases) {
+        GameState before;
+        before.score = static_cast<std::int16_t>(c.scoreBefore);
+        before.moveCount = static_cast<std::uint16_t>(c.movesBefore);
+        GameState after = before;
+        after.score = static_cast<std::int16_t>(c.scoreAfter);
+        after.moveCount = static_cast<std::uint16_t>(c.movesAfter);
+        const std::string text = StatusLine::statusText(c.timed, after);
+
+        blank();
+        StatusLine::drawStatusText(strip, c.timed, after, settings);
+        const Bitmap alone = shown();
+        blank();
+        StatusLine::drawStatusText(strip, c.timed, before, settings);
+        StatusLine::drawStatusText(strip, c.timed, after, settings);
+        const Bitmap drawn = shown();
+        testsupport::PictureOnFailure picture(drawn, text);
+        EXPECT_EQ(testsupport::differingPixels(drawn, alone), 0) << StatusLine::statusText(c.timed, before) << " then " << text;
+    }
+}
+
 }  // namespace
 }  // namespace kovani

@@ -1,15 +1,19 @@
 // random_play: plays the game over the headless device with random input
-// and checks the rules after every event.
+// and checks the rules, and what the main window shows, after every event.
 //
-//   random_play [--events N] [--seed N | --seed time] [--trace]
+//   random_play [--events N] [--seed N | --seed time] [--repaint-every N] [--trace]
 //
 // The seed comes from --seed, else from KOVANI_SEED, else it is 1; "time"
 // takes one from the clock. It is printed first, so any run can be played
 // again event for event. The game's files go to a fresh temporary folder
-// (also HOME, for kovani.ini), removed at the end.
+// (also HOME, for kovani.ini), removed at the end. After every event the
+// board is held against its picture painted off the screen, and after every
+// N-th event (--repaint-every, 10 unless told; 1 for every event, at about
+// twice the time) the whole main window against a real repaint.
 
 #include "tests/robustness/RandomPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -51,19 +55,29 @@ int main(int argc, char** argv)
         seed = seedFrom(fromEnvironment);
     }
     bool trace = false;
+    std::uint64_t repaintEvery = 10;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--events" && i + 1 < argc) {
             events = parseNumber(argv[++i], "--events");
         } else if (arg == "--seed" && i + 1 < argc) {
             seed = seedFrom(argv[++i]);
+        } else if (arg == "--repaint-every" && i + 1 < argc) {
+            repaintEvery = std::max<std::uint64_t>(parseNumber(argv[++i], "--repaint-every"), 1);
         } else if (arg == "--trace") {
             trace = true;
         } else {
-            std::cerr << "usage: random_play [--events N] [--seed N|time] [--trace]\n";
+            std::cerr << "usage: random_play [--events N] [--seed N|time] [--repaint-every N] [--trace]\n";
             return 2;
         }
     }
+
+    // Pictures of a screen that is not what a repaint draws go to
+    // $KOVANI_BINARY_DIR/test-pictures, else to test-pictures here.
+    const char* binary = std::getenv("KOVANI_BINARY_DIR");
+    const fs::path pictures =
+        (fs::absolute(binary != nullptr && *binary != '\0' ? fs::path(binary) : fs::current_path()) / "test-pictures")
+            .lexically_normal();
 
     std::string pattern = (fs::temp_directory_path() / "kovani-random-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -83,6 +97,8 @@ int main(int argc, char** argv)
     kovani::test::RandomPlayer::Tally tally;
     {
         kovani::test::RandomPlayer player(seed, folder, help, std::cout);
+        player.setPictureFolder(pictures);
+        player.setRepaintEvery(repaintEvery);
         try {
             passed = player.play(events, trace);
         } catch (const std::exception& e) {
@@ -95,7 +111,8 @@ int main(int argc, char** argv)
               << " cards turned up, " << tally.cardsHome << " cards home, " << tally.deals << " stock deals, "
               << tally.newGames << " new games, " << tally.saves << " saves, " << tally.restores << " restores, "
               << tally.wins << " wins, " << tally.restarts << " restarts, " << tally.ticks << " ticks, "
-              << tally.dialogs << " answers to dialogs, in " << seconds << " s\n";
+              << tally.dialogs << " answers to dialogs; the screen held against the board " << tally.boards
+              << " times and against a full repaint " << tally.repaints << " times; in " << seconds << " s\n";
     std::cout << (passed ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
 
     std::error_code ignored;

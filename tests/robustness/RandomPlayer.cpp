@@ -12,6 +12,7 @@
 #include "engine/Score.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogItems.h"
+#include "platform/gdi/PngWriter.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/menus/MenuFunctions.h"
 #include "platform/ui/Controls.h"
@@ -276,11 +277,40 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
                 }
             }
         }
-        if (!check(before, timedBefore, notes_)) {
+        if (!check(before, timedBefore, notes_) || !checkScreen()) {
             return false;
         }
     }
     return true;
+}
+
+bool RandomPlayer::checkScreen()
+{
+    // Every event the board is held against the board painted off the
+    // screen; every few events, and at each start, the whole window against
+    // a real repaint, which also sees the status line and the paint's own
+    // path. A full repaint after every event would double the run's time.
+    auto mismatch = screen_.compareBoard(*shell_, *device_);
+    tally_.boards += screen_.compared() ? 1 : 0;
+    if (!mismatch && (eventNumber_ % repaintEvery_ == 0 || notes_.restarted)) {
+        mismatch = screen_.compare(*shell_, *device_);
+        tally_.repaints += screen_.compared() ? 1 : 0;
+    }
+    if (!mismatch) {
+        return true;
+    }
+    std::vector<std::string> why{"the main window does not show what a repaint of the state draws: " + mismatch->describe()};
+    if (!pictures_.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(pictures_, error);
+        const std::string stem = str("random_play-", seed_, "-", eventNumber_);
+        const auto shown = pictures_ / (stem + "-screen.png");
+        const auto expected = pictures_ / (stem + "-repaint.png");
+        if (writePng(screen_.shown(), shown) && writePng(screen_.expected(), expected)) {
+            why.push_back(str("pictures: ", shown.string(), " (the screen), ", expected.string(), " (the repaint)"));
+        }
+    }
+    return fail(why);
 }
 
 bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, const Notes& notes)

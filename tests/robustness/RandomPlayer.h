@@ -5,12 +5,14 @@
 // the game takes, the menus through Alt, the time passing, and answers to
 // every dialog and message box the game opens (accepted, cancelled or
 // closed). After each event it checks the state's invariants and follows
-// the score, the move count and the clock from what the event did, so a
-// fault shows at the event that made it. One seed gives one run, event for
-// event.
+// the score, the move count and the clock from what the event did, and
+// holds what the main window shows against a full repaint of the state, so
+// a fault shows at the event that made it. One seed gives one run, event
+// for event.
 
 #include "engine/GameState.h"
 #include "engine/Random.h"
+#include "tests/support/ScreenCheck.h"
 
 #include <cstdint>
 #include <deque>
@@ -50,10 +52,18 @@ public:
     // it with the events that led there.
     bool play(std::uint64_t events, bool trace);
 
+    // Where the pictures of a screen that is not what a repaint draws go.
+    void setPictureFolder(std::filesystem::path folder) { pictures_ = std::move(folder); }
+    // After every event the board is held against its picture painted off
+    // the screen; after every n-th (and at each start) the whole main
+    // window against a real repaint.
+    void setRepaintEvery(std::uint64_t n) { repaintEvery_ = n; }
+
     // What the run met, for the closing line.
     struct Tally {
         std::uint64_t moves = 0, undos = 0, turnUps = 0, cardsHome = 0, deals = 0, newGames = 0, saves = 0,
-                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0;
+                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0, boards = 0,
+                      repaints = 0;
     };
     [[nodiscard]] const Tally& tally() const { return tally_; }
 
@@ -87,6 +97,7 @@ private:
     void start(const std::string& commandLine);
     void makeEvent();
     bool check(const GameState& before, std::uint16_t timedBefore, const Notes& notes);
+    bool checkScreen();
     bool fail(const std::vector<std::string>& why);
 
     // Events.
@@ -142,6 +153,8 @@ private:
     std::uint64_t rngState_;
     std::filesystem::path folder_;
     std::filesystem::path helpFile_;
+    std::filesystem::path pictures_;
+    std::uint64_t repaintEvery_ = 10;
     std::ostream& log_;
     SteppedClock clock_;
     platform::HeadlessDevice* device_ = nullptr;
@@ -149,6 +162,7 @@ private:
     std::unique_ptr<Shell> shell_;
     platform::Window* main_ = nullptr;
 
+    ScreenCheck screen_;
     Model model_;
     Notes notes_;
     std::map<std::string, GameState> saved_;

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <numeric>
 #include <vector>
 
 namespace kovani {
@@ -255,6 +256,59 @@ TEST_F(InputTest, TheWheelOverTheBoardChangesNothing)
     device->move(main, frame(columnXOf(1) + 10, 112)).release(main, frame(columnXOf(1) + 10, 112));
     run();
     EXPECT_EQ(top(1).face, 5) << "the drag went on as if the wheel had not turned";
+
+TEST_F(InputTest, AShiftDragLeavesTheScreenAsARepaintDrawsIt)
+{
+    // The moves with Shift held carry no sprite, so the cards stay shown
+    // where they lie until the release, wherever the pointer went.
+    struct Case {
+        const char* what;
+        int column;  // the column whose top card (or run) is dragged
+        Point grab;  // where it is taken, client coordinates
+        Point drop;
+        int movedTo;  // the column it lands on, -1 for none
+        int home;     // the cards on the foundations after it
+    };
+    const Case cases[] = {
+        {"refused by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(2) + 20, 112}, -1, 0},
+        {"taken by a column", 0, {columnXOf(0) + 10, 95}, {columnXOf(1) + 20, 112}, 1, 0},
+        {"over no column", 0, {columnXOf(0) + 10, 95}, {columnXOf(4) + 60, 400}, -1, 0},
+        {"refused by a foundation", 0, {columnXOf(0) + 10, 95}, {columnXOf(0) + 20, 20}, -1, 0},
+        {"taken by a foundation", 7, {columnXOf(7) + 10, 95}, {columnXOf(3) + 20, 20}, -1, 1},
+        {"a run refused", 8, {columnXOf(8) + 10, 80}, {columnXOf(3) + 20, 300}, -1, 0},
+        {"a run back home by a hair", 8, {columnXOf(8) + 10, 80}, {columnXOf(8) + 11, 81}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt(kBoard);
+        const int before = count(c.column);
+        drag(c.grab.x, c.grab.y, c.drop.x, c.drop.y, 3, modifier::Shift);
+        EXPECT_EQ(offRepaint(), "");
+        EXPECT_EQ(count(c.column), before - (c.movedTo >= 0 || c.home > 0 ? 1 : 0));
+        if (c.movedTo >= 0) {
+            EXPECT_EQ(count(c.movedTo), 4);
+        }
+        const auto& piles = shell->state().foundationCounts;
+        EXPECT_EQ(std::accumulate(piles.begin(), piles.end(), 0), c.home);
+    }
+}
+
+TEST_F(InputTest, AfterMovesWithShiftTheFirstCarryingMoveTakesTheCardsFromTheirPlace)
+{
+    startAt(kBoard);
+    const int x0 = columnXOf(0);
+    device->move(main, frame(x0 + 10, 95)).press(main, frame(x0 + 10, 95));
+    device->move(main, frame(x0 + 200, 300), modifier::Shift);
+    run();
+    device->move(main, frame(x0 + 250, 350));
+    run();
+    ASSERT_EQ(shell->state().spriteShown, 1);
+    EXPECT_EQ(offRepaint(), "") << "the card at its place became board, the sprite shows at the pointer";
+    EXPECT_TRUE(showsFace(x0 + 240, 340, 5));
+    device->release(main, frame(x0 + 250, 350));
+    run();
+    EXPECT_EQ(offRepaint(), "");
+    EXPECT_TRUE(showsFace(x0, 85, 5));
 }
 
 TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
@@ -434,6 +488,73 @@ TEST_F(InputTest, AKingCarriedByTheKeyboardGoesIntoAnEmptyColumn)
 
 // A lifted card never has a deal or a new game land on it: Space waits for
 // it, and a command puts it home first.
+TEST_F(InputTest, ADoubleClickThatEndsAKeyboardCarryShowsTheCardBeneathWhole)
+{
+    startAt(kBoard);
+    key(VK_TAB);
+    for (int i = 0; i < 7; ++i) {
+        key(VK_RIGHT);
+    }
+    key(VK_RETURN);  // the red ace of column 7 is carried by the keyboard
+    ASSERT_EQ(shell->state().keyCarry, 1);
+    // The first press is ignored while the card is carried; the first
+    // release is refused by the green 9 low in column 8 and the card goes
+    // home; the double-click then sends it to a foundation.
+    const Point onGreenNine = frame(columnXOf(8) + 20, 80);
+    device->click(main, onGreenNine).click(main, onGreenNine);
+    run();
+    ASSERT_EQ(shell->state().foundationCounts[0], 1) << "the ace went up";
+    EXPECT_EQ(offRepaint(), "");
+    EXPECT_TRUE(showsBitmap(columnXOf(7), 80, 101)) << "the face-down card it lay on, whole";
+}
+
+TEST_F(InputTest, ADoubleClickWhileCardsAreLiftedPutsThemBackFirst)
+{
+    // A second press comes before the release of the first: the system
+    // reports it as a double-click while the cards are still lifted.
+    struct Case {
+        const char* what;
+        bool byKeyboard;
+        int column;
+        bool goesHome;
+    };
+    const Case cases[] = {
+        {"the mouse lifts a card no foundation takes", false, 0, false},
+        {"the mouse lifts an ace", false, 7, true},
+        {"the keyboard carries a card no foundation takes", true, 0, false},
+        {"the keyboard carries an ace", true, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt(kBoard);
+        const int x = columnXOf(c.column) + 20;
+        Point at = frame(x, 100);
+        if (c.byKeyboard) {
+            key(VK_TAB);
+            for (int i = 0; i < c.column; ++i) {
+                key(VK_RIGHT);
+            }
+            key(VK_RETURN);
+            at = frame(300, 400);
+            device->move(main, at).press(main, at);  // ignored while the keyboard carries
+        } else {
+            device->move(main, at).press(main, at);
+            at = at + Point{2, 2};
+            device->move(main, at);
+        }
+        run();
+        ASSERT_NE(shell->state().dragCard, 0);
+        device->press(main, at);
+        run();
+        EXPECT_EQ(offRepaint(), "") << "after the double-click";
+        EXPECT_EQ(shell->state().foundationCounts[0], c.goesHome ? 1 : 0);
+        device->release(main, at);
+        run();
+        EXPECT_EQ(offRepaint(), "") << "after the release";
+        EXPECT_EQ(count(c.column), c.goesHome ? 2 : 3);
+    }
+}
+
 TEST_F(InputTest, NothingLandsOnALiftedCard)
 {
     startAt(kBoard);

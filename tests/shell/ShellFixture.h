@@ -12,6 +12,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "tests/support/Picture.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,28 @@ protected:
             << what << ": the screen is not what a repaint draws";
     }
 
+    // What the screen shows that a full repaint of the same state would not
+    // draw, described; empty when they agree. The board is held against its
+    // picture painted off the screen, then the window against a repaint;
+    // the screen is left as it was.
+    std::string offRepaint()
+    {
+        auto mismatch = screenCheck.compareBoard(*shell, *device);
+        bool looked = screenCheck.compared() || screenCheck.unchanged();
+        if (!mismatch) {
+            mismatch = screenCheck.compare(*shell, *device);
+            looked = looked && (screenCheck.compared() || screenCheck.unchanged());
+        }
+        if (mismatch) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+            const std::filesystem::path shown = testsupport::savePicture(screenCheck.shown(), name + "-screen");
+            const std::filesystem::path expected = testsupport::savePicture(screenCheck.expected(), name + "-repaint");
+            return mismatch->describe() + " (pictures: " + shown.string() + ", " + expected.string() + ")";
+        }
+        return looked ? std::string{} : "nothing compared: a dialog or a menu is up";
+    }
+
     // Presses and releases Space over the board: one deal from the stock.
     void space()
     {
@@ -137,6 +160,7 @@ protected:
     std::unique_ptr<platform::WindowSystem> system;
     std::unique_ptr<Shell> shell;
     platform::Window* main = nullptr;
+    test::ScreenCheck screenCheck;
 
     // The folder each test starts in.
     [[nodiscard]] const std::filesystem::path& workFolder() const { return workFolder_.path(); }

@@ -216,6 +216,24 @@ TEST_F(WinningTest, RemovePutsBackTheCursorItReplaced)
         EXPECT_EQ(device->cursorShape(), shape) << "shape " << static_cast<int>(shape);
     }
     EXPECT_EQ(shell->state().score, 7) << "the first sweep moved the cards, the others found nothing to move";
+
+// A press lifts the red king from on top of the blue one; before its
+// release the keyboard's Enter presses on the top row, which lifts nothing.
+// Remove then draws only the cards going home: nothing of the king that was
+// lifted shows on the face-down king its sweep meets first.
+TEST_F(WinningTest, RemoveAfterAPressThatLiftedNothingShowsTheBoardAsItIs)
+{
+    startAt(exhausted({{-26}, {26, 13}, {13}, {39}, {39}, {52}, {52}, {}, {}, {}}, 12));
+    device->move(main, onTop(1)).press(main, onTop(1));
+    run();
+    ASSERT_NE(shell->state().dragCard, 0) << "the red king is lifted";
+    device->key(main, VK_RETURN);
+    run();
+    ASSERT_EQ(shell->state().dragCard, 0) << "the press on the top row lifted nothing";
+    remove();
+    EXPECT_EQ(shell->state().columns[0].count, 1);
+    EXPECT_EQ(offRepaint(), "");
+    EXPECT_TRUE(showsBitmap(columnXOf(0), 75, 101)) << "the face-down king";
 }
 
 // Remove makes at most 11 passes over the columns. The red cards below go
