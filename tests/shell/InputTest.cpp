@@ -256,6 +256,7 @@ TEST_F(InputTest, TheWheelOverTheBoardChangesNothing)
     device->move(main, frame(columnXOf(1) + 10, 112)).release(main, frame(columnXOf(1) + 10, 112));
     run();
     EXPECT_EQ(top(1).face, 5) << "the drag went on as if the wheel had not turned";
+}
 
 TEST_F(InputTest, AShiftDragLeavesTheScreenAsARepaintDrawsIt)
 {

@@ -216,6 +216,7 @@ TEST_F(WinningTest, RemovePutsBackTheCursorItReplaced)
         EXPECT_EQ(device->cursorShape(), shape) << "shape " << static_cast<int>(shape);
     }
     EXPECT_EQ(shell->state().score, 7) << "the first sweep moved the cards, the others found nothing to move";
+}
 
 // A press lifts the red king from on top of the blue one; before its
 // release the keyboard's Enter presses on the top row, which lifts nothing.
