@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     std::cout << "random_play: " << tally.moves << " moves, " << tally.undos << " undos, " << tally.turnUps
               << " cards turned up, " << tally.cardsHome << " cards home, " << tally.deals << " stock deals, "
               << tally.newGames << " new games, " << tally.saves << " saves, " << tally.restores << " restores, "
-              << tally.wins << " wins, " << tally.restarts << " restarts, " << tally.ticks << " ticks, "
+              << tally.wins << " wins, " << tally.restarts << " restarts (" << tally.keptGames
+              << " going on with the kept game), " << tally.ticks << " ticks, "
               << tally.dialogs << " answers to dialogs; the screen held against the board " << tally.boards
               << " times and against a full repaint " << tally.repaints << " times; in " << seconds << " s\n";
     std::cout << (passed ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;

@@ -4,6 +4,7 @@
 
 #include "tests/robustness/RandomPlayer.h"
 
+#include "records/KeptGame.h"
 #include "records/SavedGameFile.h"
 
 #include "engine/Foundations.h"
@@ -120,6 +121,7 @@ RandomPlayer::RandomPlayer(std::uint64_t seed, std::filesystem::path folder, std
     : rngState_(seed), folder_(std::move(folder)), helpFile_(std::move(helpFile)), log_(log), seed_(seed)
 {
     std::filesystem::current_path(folder_);
+    kept_ = std::make_unique<KeptGameStore>(folder_ / "state" / "kovani" / "kept-game.kvn");
     // A file under a game's name that is no saved game.
     std::ofstream(folder_ / "junk.kvn") << "not a game";
     // Two games near their end, so that random play also wins: eight kings
@@ -166,10 +168,16 @@ void RandomPlayer::start(const std::string& commandLine)
 {
     shell_.reset();
     system_.reset();
+    kept_->flush();
+    keptAtStart_.reset();
+    if (std::ifstream in{kept_->path(), std::ios::binary}) {
+        keptAtStart_.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     auto owned = std::make_unique<HeadlessDevice>();
     device_ = owned.get();
     system_ = std::make_unique<WindowSystem>(std::move(owned));
     shell_ = std::make_unique<Shell>(*system_, resources::kovaniResources(), clock_, helpFile_);
+    shell_->keepGameIn(kept_.get());
     attempts_.clear();
     // A saved game that cannot be restored at start-up says why in a box.
     device_->call([this] { answer(); });
@@ -260,6 +268,7 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
             // The game was closed: it starts again, now and then with a
             // saved game named on its command line.
             notes_.restarted = true;
+            ended_ = shell_->state();
             if (chance(40)) {
                 const auto files = savedFiles();
                 auto it = files.begin();
@@ -267,6 +276,9 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
                 notes_.startedWith = it != files.end() ? it->first : "missing";
             }
             start(notes_.startedWith.empty() ? "" : (folder_ / (notes_.startedWith + ".kvn")).string());
+            const bool wasPlain = runPlain_;
+            runPlain_ = saved_.find(notes_.startedWith) == saved_.end();
+            notes_.endedPlain = wasPlain;
         }
         if (notes_.save) {
             for (const auto& [name, bytes] : savedFiles()) {
@@ -338,8 +350,28 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
 
     if (notes.restarted) {
         ++tally_.restarts;
+        // A game in play is kept however the game ends, and a start without
+        // a saved game goes on with whatever game is kept.
+        std::optional<GameState> kept;
+        if (keptAtStart_) {
+            GameState read = now;
+            if (decodeKeptGame(*keptAtStart_, settings.backId(), read)) {
+                kept = read;
+            } else {
+                why.push_back("the kept game cannot be read");
+            }
+        }
+        if (ended_ && notes.endedPlain && !(ended_->stockEmpty == 1 && columnsEmpty(*ended_))) {
+            expect(kept && sameGame(*kept, *ended_), "the game in play at the end was not kept");
+        }
         const auto game = saved_.find(notes.startedWith);
-        if (game == saved_.end() || !sameGame(now, game->second)) {
+        if (game == saved_.end() && kept) {
+            expect(sameGame(now, *kept), "the start did not go on with the kept game");
+            expect(now.paused == 0 && now.gameRunning == (won(now) ? 0 : 1), "the kept game does not run");
+            expect(grayed(command::Undo), "Undo is available in the game that came back");
+            ++tally_.keptGames;
+            rebase(now);
+        } else if (game == saved_.end() || !sameGame(now, game->second)) {
             if (settings.AutoDeal != 0) {
                 const auto opening = brokenOpeningDeal(now, settings.backId());
                 why.insert(why.end(), opening.begin(), opening.end());

@@ -33,6 +33,7 @@ struct Point;
 }  // namespace platform
 
 namespace kovani {
+class KeptGameStore;
 class Shell;
 }
 
@@ -62,7 +63,7 @@ public:
     // What the run met, for the closing line.
     struct Tally {
         std::uint64_t moves = 0, undos = 0, turnUps = 0, cardsHome = 0, deals = 0, newGames = 0, saves = 0,
-                      restores = 0, wins = 0, restarts = 0, ticks = 0, dialogs = 0, boards = 0,
+                      restores = 0, wins = 0, restarts = 0, keptGames = 0, ticks = 0, dialogs = 0, boards = 0,
                       repaints = 0;
     };
     [[nodiscard]] const Tally& tally() const { return tally_; }
@@ -79,6 +80,7 @@ private:
         bool erased = false;      // the high scores were erased
         bool restarted = false;   // the game ended and was started again
         std::string startedWith;  // the saved game named at that start
+        bool endedPlain = false;  // the run that ended began without a saved game
         std::vector<std::uint64_t> waits;
     };
 
@@ -157,6 +159,14 @@ private:
     std::uint64_t repaintEvery_ = 10;
     std::ostream& log_;
     SteppedClock clock_;
+    // The game kept across a restart; it outlives every shell.
+    std::unique_ptr<KeptGameStore> kept_;
+    // The kept file as the new start found it, the game the run before
+    // ended with, and whether that run began without a saved game (only
+    // then is its game the one kept for certain).
+    std::optional<std::vector<std::uint8_t>> keptAtStart_;
+    std::optional<GameState> ended_;
+    bool runPlain_ = true;
     platform::HeadlessDevice* device_ = nullptr;
     std::unique_ptr<platform::WindowSystem> system_;
     std::unique_ptr<Shell> shell_;
