@@ -26,6 +26,20 @@ LResult testProc(Window* window, unsigned message, WParam wParam, LParam lParam)
     return ui().defWindowProc(window, message, wParam, lParam);
 }
 
+// SDL started again and again in one process now and then fails to reach an
+// X server that is still taking the last connection down (under ctest each
+// test runs in a process of its own; not so when the whole program runs): a
+// try a moment later succeeds.
+std::unique_ptr<SdlDevice> openAgain(std::string& error, int scale = 0, SizableWindowStart start = {})
+{
+    auto device = SdlDevice::open(&error, scale, start);
+    for (int attempt = 0; !device && attempt < 3; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        device = SdlDevice::open(&error, scale, start);
+    }
+    return device;
+}
+
 // A shown, captioned top-level window over the real screen. Without a
 // display the test is skipped.
 class SdlDeviceTest : public ::testing::Test {
@@ -37,7 +51,7 @@ protected:
             GTEST_SKIP() << "no DISPLAY";
         }
         std::string error;
-        auto device = SdlDevice::open(&error);
+        auto device = openAgain(error);
         ASSERT_TRUE(device) << error;
         screen_ = device.get();
         system_.emplace(std::move(device));
@@ -312,7 +326,7 @@ TEST_P(SdlDeviceFirstSize, FollowsTheAskedScaleOrTheRememberedSizeWithinTheDeskt
     }
     const FirstSizeCase& c = GetParam();
     std::string error;
-    auto device = SdlDevice::open(&error, c.scale, c.start);
+    auto device = openAgain(error, c.scale, c.start);
     ASSERT_TRUE(device) << error;
     SdlDevice* screen = device.get();
     WindowSystem system(std::move(device));
