@@ -22,6 +22,13 @@ void initColumnX(GameState& state);
 // Fills deckOrder[1..104] so that each face 1..52 occurs exactly twice.
 void shuffleDeck(GameState& state, Random& random, const Clock& clock);
 
+// Numbered deals: deal N is the shuffle of the game's own generator seeded
+// with N instead of the clock, the same deal on every machine and in every
+// build. Numbers run from 1 to 2^31 - 1.
+inline constexpr std::uint32_t kFirstDealNumber = 1;
+inline constexpr std::uint32_t kLastDealNumber = 2147483647u;
+void shuffleNumberedDeal(GameState& state, std::uint32_t number);
+
 // Lays two face-down cards and one face-up card on each column. Expects a
 // cleared board; draws nothing (the caller repaints).
 void dealOpening(GameState& state, std::uint16_t backId);
