@@ -1,0 +1,300 @@
+#include "solver/Solver.h"
+
+#include "engine/Moves.h"
+#include "solver/PositionTable.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace kovani::solver {
+
+namespace {
+
+// A deal, one home move per column, and a run from every column onto every
+// other one: no position offers more.
+constexpr int kMostMoves = 1 + kColumnCount + kColumnCount * (kColumnCount - 1);
+
+struct Frame {
+    Position position;
+    std::array<Move, kMostMoves> moves;
+    std::uint8_t count = 0;
+    std::uint8_t next = 0;
+    std::uint32_t pathLength = 0;  // the line that reached this position
+    // Positions in the table when a deal made this position: what its
+    // stage has added since is measured against the pass's allowance.
+    std::uint64_t tableAtDeal = kNoDeal;
+    static constexpr std::uint64_t kNoDeal = ~std::uint64_t{0};
+};
+
+// Moves made without branching: face-down tops turned up, safe cards home.
+void settle(Position& p, std::vector<Move>& path)
+{
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int c = 0; c < kColumnCount; ++c) {
+            for (;;) {
+                const std::uint8_t top = p.top(c);
+                if (top == 0) {
+                    break;
+                }
+                if ((top & kFaceDownBit) != 0) {
+                    p.turn(c);
+                    path.push_back({Move::Kind::Turn, static_cast<std::uint8_t>(c), 0, 0});
+                    changed = true;
+                } else if (p.homeIsSafe(top)) {
+                    p.home(c);
+                    path.push_back({Move::Kind::Home, static_cast<std::uint8_t>(c), 0, 0});
+                    changed = true;
+                } else {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Dealing waits until the moves that free cards have been tried; moves that
+// only split runs or fill empty columns come after it.
+constexpr int kDealScore = 30;
+
+// The moves of a position, the likeliest to lead to a win first. Only the
+// order in which moves are tried depends on these scores, never which are.
+int generateMoves(const Position& p, std::array<Move, kMostMoves>& out)
+{
+    struct Scored {
+        int score;
+        Move move;
+    };
+    std::array<Scored, kMostMoves> scored{};
+    int n = 0;
+    const auto add = [&](int score, const Move& move) { scored[n++] = {score, move}; };
+
+    int firstEmpty = -1;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (p.size(c) == 0 && firstEmpty < 0) {
+            firstEmpty = c;
+        }
+    }
+    for (int from = 0; from < kColumnCount; ++from) {
+        const int size = p.size(from);
+        if (size == 0) {
+            continue;
+        }
+        if (p.homeTakes(p.top(from))) {
+            // Freeing the card below counts most when it is face down.
+            const bool uncovers = size == 1 || (p.cardAt(from, size - 2) & kFaceDownBit) != 0;
+            add(uncovers ? 95 : 90, {Move::Kind::Home, static_cast<std::uint8_t>(from), 0, 0});
+        }
+        const int run = p.topRunLength(from);
+        for (int count = 1; count <= run; ++count) {
+            const bool whole = count == size;
+            const bool uncoversDown = !whole && (p.cardAt(from, size - count - 1) & kFaceDownBit) != 0;
+            // Part of a run moved leaves cards that still fit: that pays only
+            // when the card left on top is wanted.
+            const bool partial = count < run;
+            for (int to = 0; to < kColumnCount; ++to) {
+                if (to == from || !p.runFits(from, count, to)) {
+                    continue;
+                }
+                const bool intoEmpty = p.size(to) == 0;
+                // A whole column into an empty one changes nothing once the
+                // columns' places no longer matter; and then every empty
+                // column is alike.
+                if (intoEmpty && !p.stockLeft() && (whole || to != firstEmpty)) {
+                    continue;
+                }
+                int score = 50;
+                if (uncoversDown) {
+                    score = 85;
+                } else if (whole && !intoEmpty) {
+                    score = 80;
+                } else if (partial) {
+                    score = 20;
+                } else if (intoEmpty) {
+                    score = whole ? 5 : 60;
+                }
+                // A run below the target keeps the cards movable together.
+                if (!intoEmpty && p.size(to) >= 2 && fitsOn(p.top(to), p.cardAt(to, p.size(to) - 2))) {
+                    score += 3;
+                }
+                add(score, {Move::Kind::Run, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(count),
+                            static_cast<std::uint8_t>(to)});
+            }
+        }
+    }
+    if (p.stockLeft()) {
+        add(kDealScore, {Move::Kind::Deal, 0, 0, 0});
+    }
+    std::stable_sort(scored.begin(), scored.begin() + n, [](const Scored& x, const Scored& y) { return x.score > y.score; });
+    for (int i = 0; i < n; ++i) {
+        out[i] = scored[i].move;
+    }
+    return n;
+}
+
+// The positions a pass allows below one deal before it leaves that deal for
+// the next way of playing; four times more in each pass.
+constexpr std::uint64_t kFirstAllowance = 1024;
+
+constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
+// The positions of the first pass, made without allowances: the plain
+// depth-first search wins most deals within a few thousand.
+constexpr std::uint64_t kQuickLook = 20000;
+
+class Search {
+public:
+    Search(const Position& root, const DeckFaces& deck, const Limits& limits, std::vector<Move> settled)
+        : root_(root), deck_(deck), limits_(limits), rootPath_(std::move(settled)), table_(limits.memoryBytes),
+          deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)))
+    {
+    }
+
+    Result run()
+    {
+        // Each pass follows every line of play, except that a deal whose
+        // stage grows past the allowance is left unfinished. A pass that
+        // left nothing unfinished has covered every line: its answer is
+        // final, a loss included. A win is a win in any pass.
+        // A first quick look without allowances wins most deals at once.
+        for (std::uint64_t allowance = 0;; allowance = allowance == 0 ? kFirstAllowance : allowance * 4) {
+            const Outcome outcome = allowance == 0 ? pass(kUnlimited, kQuickLook) : pass(allowance, kUnlimited);
+            result_.positions += table_.size();
+            if (outcome == Outcome::Won) {
+                result_.verdict = Verdict::Winnable;
+                return result_;
+            }
+            if (outcome == Outcome::Stopped) {
+                return result_;
+            }
+            if (outcome == Outcome::Covered) {
+                result_.verdict = Verdict::NotWinnable;
+                return result_;
+            }
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Outcome { Won, Covered, Unfinished, Stopped };
+
+    std::size_t memoryInUse() const
+    {
+        return table_.bytes() + stack_.capacity() * sizeof(Frame) + path_.capacity() * sizeof(Move);
+    }
+
+    Outcome pass(std::uint64_t allowance, std::uint64_t most)
+    {
+        table_.clear();
+        stack_.clear();
+        deals_.clear();
+        path_ = rootPath_;
+        bool unfinished = false;
+        (void)table_.insert(root_.fingerprint());
+        push(root_, Frame::kNoDeal);
+
+        std::uint64_t steps = 0;
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (frame.next == frame.count) {
+                if (!deals_.empty() && deals_.back() == stack_.size() - 1) {
+                    deals_.pop_back();
+                }
+                stack_.pop_back();
+                continue;
+            }
+            const Move move = frame.moves[frame.next++];
+            Position child = frame.position;
+            child.apply(move, deck_);
+            path_.resize(frame.pathLength);
+            path_.push_back(move);
+            settle(child, path_);
+            if (child.won()) {
+                result_.moves = path_;
+                result_.peakBytes = std::max(result_.peakBytes, memoryInUse());
+                return Outcome::Won;
+            }
+            const PositionTable::Insert inserted = table_.insert(child.fingerprint());
+            if (inserted == PositionTable::Insert::Seen) {
+                continue;
+            }
+            if ((++steps & 255) == 0) {
+                result_.peakBytes = std::max(result_.peakBytes, memoryInUse());
+                if (Clock::now() >= deadline_) {
+                    result_.reason = "time limit";
+                    return Outcome::Stopped;
+                }
+            }
+            if (inserted == PositionTable::Insert::Full || memoryInUse() > limits_.memoryBytes) {
+                result_.reason = "memory limit";
+                return Outcome::Stopped;
+            }
+            if (table_.size() > most) {
+                return Outcome::Unfinished;
+            }
+            push(child, move.kind == Move::Kind::Deal ? table_.size() : Frame::kNoDeal);
+            // The outermost deal whose stage has outgrown the allowance is
+            // left, with every line below it.
+            for (std::size_t d = 0; d < deals_.size(); ++d) {
+                if (table_.size() - stack_[deals_[d]].tableAtDeal > allowance) {
+                    stack_.resize(deals_[d]);
+                    deals_.resize(d);
+                    unfinished = true;
+                    break;
+                }
+            }
+        }
+        result_.peakBytes = std::max(result_.peakBytes, memoryInUse());
+        return unfinished ? Outcome::Unfinished : Outcome::Covered;
+    }
+
+    void push(const Position& position, std::uint64_t tableAtDeal)
+    {
+        Frame& frame = stack_.emplace_back();
+        frame.position = position;
+        frame.pathLength = static_cast<std::uint32_t>(path_.size());
+        frame.tableAtDeal = tableAtDeal;
+        if (tableAtDeal != Frame::kNoDeal) {
+            deals_.push_back(stack_.size() - 1);
+        }
+        frame.count = static_cast<std::uint8_t>(generateMoves(position, frame.moves));
+    }
+
+    const Position root_;
+    const DeckFaces& deck_;
+    const Limits limits_;
+    const std::vector<Move> rootPath_;
+    PositionTable table_;
+    std::vector<Frame> stack_;
+    std::vector<std::size_t> deals_;  // the frames a deal made, outermost first
+    std::vector<Move> path_;
+    const Clock::time_point deadline_;
+    Result result_;
+};
+
+}  // namespace
+
+Result solve(const GameState& game, const Limits& limits)
+{
+    const std::optional<Position> start = Position::fromGame(game);
+    if (!start) {
+        Result result;
+        result.reason = "the foundations do not make sense";
+        return result;
+    }
+    DeckFaces deck{};
+    for (int k = 1; k <= kCardCount; ++k) {
+        deck[k] = static_cast<std::uint8_t>(game.deckOrder[k]);
+    }
+    std::vector<Move> settled;
+    Position root = *start;
+    settle(root, settled);
+    if (root.won()) {
+        Result result;
+        result.verdict = Verdict::Winnable;
+        result.moves = settled;
+        return result;
+    }
+    return Search(root, deck, limits, std::move(settled)).run();
+}
+
+}  // namespace kovani::solver
