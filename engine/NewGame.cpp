@@ -120,6 +120,24 @@ void shuffleNumberedDeal(GameState& state, std::uint32_t number)
     shuffleSeeded(state, random);
 }
 
+std::optional<std::uint32_t> parseDealNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value < kFirstDealNumber || value > kLastDealNumber) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 void dealOpening(GameState& state, std::uint16_t backId)
 {
     state.stockEmpty = 0;

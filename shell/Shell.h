@@ -64,6 +64,9 @@ public:
     // at the next start (the KeepGame setting permitting); without one,
     // nothing is kept. Given before start().
     void keepGameIn(KeptGameStore* store) { kept_ = store; }
+    // Starts with numbered deal `number` instead of a saved game, the kept
+    // game or the automatic deal. Given before start().
+    void startWithDeal(std::uint32_t number) { startDeal_ = number; }
     // Keeps the game in play at once, as the end of the program does (the
     // display went away, and the program ends without its window's end).
     void keepGameNow() { keepGame(true); }
@@ -179,6 +182,7 @@ private:
     // in the middle of a move) and when the window goes; removed when there
     // is no game in play to keep.
     bool restoreKeptGame();
+    std::uint32_t startDeal_ = 0;
     void keepGame(bool ending);
     [[nodiscard]] std::vector<std::uint8_t> keptImage() const;
 
