@@ -59,7 +59,7 @@ constexpr int kDealScore = 30;
 
 // The moves of a position, the likeliest to lead to a win first. Only the
 // order in which moves are tried depends on these scores, never which are.
-int generateMoves(const Position& p, std::array<Move, kMostMoves>& out)
+int generateMoves(const Position& p, std::uint64_t& shake, int shakeRange, std::array<Move, kMostMoves>& out)
 {
     struct Scored {
         int score;
@@ -67,7 +67,13 @@ int generateMoves(const Position& p, std::array<Move, kMostMoves>& out)
     };
     std::array<Scored, kMostMoves> scored{};
     int n = 0;
-    const auto add = [&](int score, const Move& move) { scored[n++] = {score, move}; };
+    const auto add = [&](int score, const Move& move) {
+        if (shakeRange > 0) {
+            shake = shake * 6364136223846793005ULL + 1442695040888963407ULL;
+            score += static_cast<int>((shake >> 33) % static_cast<std::uint64_t>(shakeRange));
+        }
+        scored[n++] = {score, move};
+    };
 
     int firstEmpty = -1;
     for (int c = 0; c < kColumnCount; ++c) {
@@ -86,40 +92,53 @@ int generateMoves(const Position& p, std::array<Move, kMostMoves>& out)
             add(uncovers ? 95 : 90, {Move::Kind::Home, static_cast<std::uint8_t>(from), 0, 0});
         }
         const int run = p.topRunLength(from);
-        for (int count = 1; count <= run; ++count) {
+        if (run == 0) {
+            continue;
+        }
+        // The cards of a run go down by one from its base: only the part of
+        // it whose base is one below a column's top (or a king, for an
+        // empty column) can go there, and the game's rule has the last word.
+        const int topValue = valueOf(p.top(from));
+        for (int to = 0; to < kColumnCount; ++to) {
+            if (to == from) {
+                continue;
+            }
+            const std::uint8_t target = p.top(to);
+            const bool intoEmpty = target == 0;
+            if (!intoEmpty && (target & kFaceDownBit) != 0) {
+                continue;
+            }
+            const int count = (intoEmpty ? 14 : valueOf(target)) - topValue;
+            if (count < 1 || count > run || !p.runFits(from, count, to)) {
+                continue;
+            }
             const bool whole = count == size;
+            // A whole column into an empty one changes nothing once the
+            // columns' places no longer matter; and then every empty column
+            // is alike.
+            if (intoEmpty && !p.stockLeft() && (whole || to != firstEmpty)) {
+                continue;
+            }
             const bool uncoversDown = !whole && (p.cardAt(from, size - count - 1) & kFaceDownBit) != 0;
             // Part of a run moved leaves cards that still fit: that pays only
             // when the card left on top is wanted.
             const bool partial = count < run;
-            for (int to = 0; to < kColumnCount; ++to) {
-                if (to == from || !p.runFits(from, count, to)) {
-                    continue;
-                }
-                const bool intoEmpty = p.size(to) == 0;
-                // A whole column into an empty one changes nothing once the
-                // columns' places no longer matter; and then every empty
-                // column is alike.
-                if (intoEmpty && !p.stockLeft() && (whole || to != firstEmpty)) {
-                    continue;
-                }
-                int score = 50;
-                if (uncoversDown) {
-                    score = 85;
-                } else if (whole && !intoEmpty) {
-                    score = 80;
-                } else if (partial) {
-                    score = 20;
-                } else if (intoEmpty) {
-                    score = whole ? 5 : 60;
-                }
-                // A run below the target keeps the cards movable together.
-                if (!intoEmpty && p.size(to) >= 2 && fitsOn(p.top(to), p.cardAt(to, p.size(to) - 2))) {
-                    score += 3;
-                }
-                add(score, {Move::Kind::Run, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(count),
-                            static_cast<std::uint8_t>(to)});
+            int score = 50;
+            if (uncoversDown) {
+                score = 85;
+            } else if (whole && !intoEmpty) {
+                score = 80;
+            } else if (partial) {
+                score = 20;
+            } else if (intoEmpty) {
+                score = whole ? 5 : 60;
             }
+            // A run below the target keeps the cards movable together.
+            if (!intoEmpty && p.size(to) >= 2 && fitsOn(target, p.cardAt(to, p.size(to) - 2))) {
+                score += 3;
+            }
+            add(score, {Move::Kind::Run, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(count),
+                        static_cast<std::uint8_t>(to)});
         }
     }
     if (p.stockLeft()) {
@@ -136,6 +155,11 @@ int generateMoves(const Position& p, std::array<Move, kMostMoves>& out)
 // the next way of playing; four times more in each pass.
 constexpr std::uint64_t kFirstAllowance = 1024;
 
+// From the third pass on, moves of nearly the same promise are tried in an
+// order shaken by a fixed pseudo-random sequence (so every run gives the same
+// answer): a search that went wrong early in one pass then goes another way
+// in the next, where a larger allowance alone would repeat its first steps.
+constexpr int kShake = 12;
 constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 // The positions of the first pass, made without allowances: the plain
 // depth-first search wins most deals within a few thousand.
@@ -157,6 +181,7 @@ public:
         // final, a loss included. A win is a win in any pass.
         // A first quick look without allowances wins most deals at once.
         for (std::uint64_t allowance = 0;; allowance = allowance == 0 ? kFirstAllowance : allowance * 4) {
+            shakeRange_ = allowance > kFirstAllowance ? kShake : 0;
             const Outcome outcome = allowance == 0 ? pass(kUnlimited, kQuickLook) : pass(allowance, kUnlimited);
             result_.positions += table_.size();
             if (outcome == Outcome::Won) {
@@ -256,7 +281,7 @@ private:
         if (tableAtDeal != Frame::kNoDeal) {
             deals_.push_back(stack_.size() - 1);
         }
-        frame.count = static_cast<std::uint8_t>(generateMoves(position, frame.moves));
+        frame.count = static_cast<std::uint8_t>(generateMoves(position, shake_, shakeRange_, frame.moves));
     }
 
     const Position root_;
@@ -267,6 +292,8 @@ private:
     std::vector<Frame> stack_;
     std::vector<std::size_t> deals_;  // the frames a deal made, outermost first
     std::vector<Move> path_;
+    std::uint64_t shake_ = 0;
+    int shakeRange_ = 0;
     const Clock::time_point deadline_;
     Result result_;
 };

@@ -107,24 +107,6 @@ int badInput(const std::string& text)
 
 std::string inQuotes(std::string_view text) { return "\"" + platform::printableText(text) + "\""; }
 
-std::optional<std::uint32_t> parseDealNumber(std::string_view text)
-{
-    if (text.empty() || text.size() > 10) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value < kFirstDealNumber || value > kLastDealNumber) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
 std::optional<double> parseSeconds(std::string_view text)
 {
     // Digits with at most one decimal point: no signs, exponents or names.
@@ -218,8 +200,12 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
         } else if (!optionsEnded && arg == "--bench") {
             const std::optional<std::string_view> first = value();
             const std::optional<std::string_view> last = value();
-            const std::optional<std::uint32_t> from = first ? parseDealNumber(*first) : std::nullopt;
-            const std::optional<std::uint32_t> to = last ? parseDealNumber(*last) : std::nullopt;
+            std::optional<std::uint32_t> from;
+            std::optional<std::uint32_t> to;
+            if (first && last) {
+                from = parseDealNumber(*first);
+                to = parseDealNumber(*last);
+            }
             if (!from || !to || *to < *from) {
                 return "--bench needs two deal numbers FIRST and LAST, from 1 to 2147483647, FIRST not above LAST";
             }
