@@ -39,6 +39,8 @@ constexpr int kWinnable = 0;
 constexpr int kNotWinnable = 1;
 constexpr int kUnknown = 2;
 constexpr int kBadInput = 3;
+// --bench: a winning line found did not win in the game.
+constexpr int kFault = 4;
 
 constexpr double kLongestLimit = 24.0 * 3600.0;
 constexpr std::size_t kSmallestMemory = 16;
@@ -73,7 +75,8 @@ constexpr std::string_view kUsage =
     "                   the times and the peak memory\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input.\n";
+    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input; --bench\n"
+    "gives 0, or 4 when a winning line found did not win in the game.\n";
 
 class SystemClock final : public Clock {
 public:
@@ -312,6 +315,7 @@ int runBench(std::uint32_t first, std::uint32_t last, const solver::Limits& limi
     std::size_t winnable = 0;
     std::size_t lost = 0;
     std::size_t unknown = 0;
+    std::size_t faults = 0;
     double slowest = -1.0;
     std::uint32_t slowestDeal = first;
     for (std::uint64_t n = first; n <= last; ++n) {
@@ -333,6 +337,7 @@ int runBench(std::uint32_t first, std::uint32_t last, const solver::Limits& limi
         } else {
             ++unknown;
             verdict = "unknown";
+            faults += result.reason.find("fault") != std::string::npos ? 1 : 0;
         }
         std::printf("deal %llu: %s, %.1f ms, %llu positions%s\n", static_cast<unsigned long long>(n), verdict,
                     seconds * 1000.0, static_cast<unsigned long long>(result.positions),
@@ -354,6 +359,10 @@ int runBench(std::uint32_t first, std::uint32_t last, const solver::Limits& limi
     std::printf("time per deal: median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms (deal %u)\n",
                 percentile(0.5) * 1000.0, percentile(0.99) * 1000.0, slowest * 1000.0, slowestDeal);
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakResidentBytes()) / (1 << 20));
+    if (faults > 0) {
+        std::printf("FAULT: %zu winning lines did not win in the game\n", faults);
+        return kFault;
+    }
     return 0;
 }
 
