@@ -154,6 +154,11 @@ private:
     // The lifted cards glide back to where they lie and the sprite's bitmaps
     // are released; the selection stays.
     void putLiftedCardsBack();
+    // The hint of key H: the next move of a winning line, shown and taken
+    // back; a beep when none is found in time.
+    void showHint();
+    void glideThereAndBack(int column, int slot, int count, std::uint16_t card, int toX, int toY);
+    void flashPlace(int x, int y);
 
     void deal();
     // Reads the game at gameFilePath; on success the caption names it and
