@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace kovani::solver {
 
@@ -152,10 +153,10 @@ int generateMoves(const Position& p, std::uint64_t& shake, int shakeRange, std::
 }
 
 // The positions a pass allows below one deal before it leaves that deal for
-// the next way of playing; four times more in each pass.
+// the next way of playing, at first; later passes allow more.
 constexpr std::uint64_t kFirstAllowance = 1024;
 
-// From the third pass on, moves of nearly the same promise are tried in an
+// After the first passes, moves of nearly the same promise are tried in an
 // order shaken by a fixed pseudo-random sequence (so every run gives the same
 // answer): a search that went wrong early in one pass then goes another way
 // in the next, where a larger allowance alone would repeat its first steps.
@@ -179,21 +180,26 @@ public:
         // stage grows past the allowance is left unfinished. A pass that
         // left nothing unfinished has covered every line: its answer is
         // final, a loss included. A win is a win in any pass.
+        //
         // A first quick look without allowances wins most deals at once.
-        for (std::uint64_t allowance = 0;; allowance = allowance == 0 ? kFirstAllowance : allowance * 4) {
-            shakeRange_ = allowance > kFirstAllowance ? kShake : 0;
-            const Outcome outcome = allowance == 0 ? pass(kUnlimited, kQuickLook) : pass(allowance, kUnlimited);
-            result_.positions += table_.size();
-            if (outcome == Outcome::Won) {
-                result_.verdict = Verdict::Winnable;
-                return result_;
-            }
-            if (outcome == Outcome::Stopped) {
-                return result_;
-            }
-            if (outcome == Outcome::Covered) {
-                result_.verdict = Verdict::NotWinnable;
-                return result_;
+        // Then two schedules of passes take turns, whichever has spent fewer
+        // positions going next: allowances growing fourfold from 1,024 and
+        // twofold from 2,048. Each goes its own way through the moves of like
+        // promise, so a deal that one of them misses for long the other
+        // often wins soon; together they cost at most about twice the
+        // quicker one.
+        if (const std::optional<Result> done = finish(pass(kUnlimited, kQuickLook, nullptr))) {
+            return *done;
+        }
+        std::array<Schedule, 2> schedules = {{{kFirstAllowance, 4, 0, 0, 0}, {2 * kFirstAllowance, 2, 0, 0, 1}}};
+        for (;;) {
+            Schedule& schedule = schedules[0].spent <= schedules[1].spent ? schedules[0] : schedules[1];
+            const Outcome outcome = pass(schedule.allowance, kUnlimited, &schedule);
+            schedule.spent += table_.size();
+            schedule.allowance *= schedule.growth;
+            ++schedule.passes;
+            if (const std::optional<Result> done = finish(outcome)) {
+                return *done;
             }
         }
     }
@@ -202,12 +208,54 @@ private:
     using Clock = std::chrono::steady_clock;
     enum class Outcome { Won, Covered, Unfinished, Stopped };
 
+    // One sequence of passes: its next allowance and how it grows, the
+    // positions it has made so far, its passes, and its own shaken order
+    // (from its second pass on, or from its first when `shakeAtOnce`).
+    struct Schedule {
+        std::uint64_t allowance;
+        std::uint64_t growth;
+        std::uint64_t spent;
+        std::uint64_t shake;
+        int shakeAtOnce;
+        int passes = 0;
+    };
+
+    // The answer after a pass, or nothing when another pass is due.
+    std::optional<Result> finish(Outcome outcome)
+    {
+        result_.positions += table_.size();
+        switch (outcome) {
+        case Outcome::Won:
+            result_.verdict = Verdict::Winnable;
+            return result_;
+        case Outcome::Covered:
+            result_.verdict = Verdict::NotWinnable;
+            return result_;
+        case Outcome::Stopped:
+            return result_;
+        case Outcome::Unfinished:
+            break;
+        }
+        return std::nullopt;
+    }
+
     std::size_t memoryInUse() const
     {
         return table_.bytes() + stack_.capacity() * sizeof(Frame) + path_.capacity() * sizeof(Move);
     }
 
-    Outcome pass(std::uint64_t allowance, std::uint64_t most)
+    Outcome pass(std::uint64_t allowance, std::uint64_t most, Schedule* schedule)
+    {
+        shakeRange_ = schedule != nullptr && (schedule->passes > 0 || schedule->shakeAtOnce != 0) ? kShake : 0;
+        shake_ = schedule != nullptr ? schedule->shake : 0;
+        const Outcome outcome = search(allowance, most);
+        if (schedule != nullptr) {
+            schedule->shake = shake_;
+        }
+        return outcome;
+    }
+
+    Outcome search(std::uint64_t allowance, std::uint64_t most)
     {
         table_.clear();
         stack_.clear();
