@@ -229,12 +229,16 @@ void Position::apply(const Move& move, const DeckFaces& deck)
     }
 }
 
-Fingerprint Position::fingerprint() const
+Fingerprint Position::fingerprint() const { return hashed(stockLeft_); }
+
+Fingerprint Position::exactFingerprint() const { return hashed(true); }
+
+Fingerprint Position::hashed(bool inPlace) const
 {
     Fingerprint total{mix(dealt_ + 0x1000ULL * (stockLeft_ ? 1 : 0)), mix(~static_cast<std::uint64_t>(dealt_))};
     for (int c = 0; c < kColumnCount; ++c) {
         const Fingerprint h = hashColumn(&cards_[start_[c]], size(c));
-        if (stockLeft_) {
+        if (inPlace) {
             // In place: the column's number is part of it.
             total.a += mix(h.a + static_cast<std::uint64_t>(c) * 0x9e3779b97f4a7c15ULL);
             total.b += mix(h.b ^ (static_cast<std::uint64_t>(c) << 56));

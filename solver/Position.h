@@ -80,9 +80,13 @@ public:
     // decides which cards the deals bring it). The foundations follow from
     // the cards left, so they are not hashed.
     [[nodiscard]] Fingerprint fingerprint() const;
+    // The position as it lies, every column in its place, the stock out or
+    // not: equal only for positions a line of play cannot tell apart.
+    [[nodiscard]] Fingerprint exactFingerprint() const;
 
 private:
     void insertCard(int column, std::uint8_t card);
+    [[nodiscard]] Fingerprint hashed(bool inPlace) const;
 
     std::array<std::uint8_t, kCardCount> cards_{};
     std::array<std::uint8_t, kColumnCount + 1> start_{};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <unordered_map>
 
 namespace kovani::solver {
 
@@ -150,6 +151,80 @@ int generateMoves(const Position& p, std::uint64_t& shake, int shakeRange, std::
         out[i] = scored[i].move;
     }
     return n;
+}
+
+// Every move the rules allow in a position, unordered and unpruned.
+std::vector<Move> everyMove(const Position& p)
+{
+    std::vector<Move> moves;
+    if (p.stockLeft()) {
+        moves.push_back({Move::Kind::Deal, 0, 0, 0});
+    }
+    for (int from = 0; from < kColumnCount; ++from) {
+        const std::uint8_t top = p.top(from);
+        if (top == 0) {
+            continue;
+        }
+        const auto column = static_cast<std::uint8_t>(from);
+        if ((top & kFaceDownBit) != 0) {
+            moves.push_back({Move::Kind::Turn, column, 0, 0});
+            continue;
+        }
+        if (p.homeTakes(top)) {
+            moves.push_back({Move::Kind::Home, column, 0, 0});
+        }
+        for (int count = 1; count <= p.topRunLength(from); ++count) {
+            for (int to = 0; to < kColumnCount; ++to) {
+                if (to != from && p.runFits(from, count, to)) {
+                    moves.push_back({Move::Kind::Run, column, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(to)});
+                }
+            }
+        }
+    }
+    return moves;
+}
+
+struct FingerprintHash {
+    std::size_t operator()(const Fingerprint& f) const { return static_cast<std::size_t>(f.a); }
+};
+
+// The line without its detours: wherever one move leads from a position of
+// the line to a later one, the moves between are left out. The depth-first
+// search keeps every step it took on its way; this takes most of them out.
+// A shorter line that does not win (it cannot, but it is checked) gives way
+// to the line as found.
+std::vector<Move> shorten(const Position& start, const DeckFaces& deck, const std::vector<Move>& line)
+{
+    std::vector<Position> along{start};
+    along.reserve(line.size() + 1);
+    for (const Move& move : line) {
+        Position next = along.back();
+        next.apply(move, deck);
+        along.push_back(next);
+    }
+    std::unordered_map<Fingerprint, std::size_t, FingerprintHash> last;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        last[along[i].exactFingerprint()] = i;
+    }
+    std::vector<Move> shorter;
+    Position check = start;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t reach = i + 1;
+        Move best = line[i];
+        for (const Move& move : everyMove(along[i])) {
+            Position next = along[i];
+            next.apply(move, deck);
+            const auto found = last.find(next.exactFingerprint());
+            if (found != last.end() && found->second > reach) {
+                reach = found->second;
+                best = move;
+            }
+        }
+        shorter.push_back(best);
+        check.apply(best, deck);
+        i = reach;
+    }
+    return check.won() ? shorter : line;
 }
 
 // The positions a pass allows below one deal before it leaves that deal for
@@ -369,7 +444,11 @@ Result solve(const GameState& game, const Limits& limits)
         result.moves = settled;
         return result;
     }
-    return Search(root, deck, limits, std::move(settled)).run();
+    Result result = Search(root, deck, limits, std::move(settled)).run();
+    if (result.verdict == Verdict::Winnable) {
+        result.moves = shorten(*start, deck, result.moves);
+    }
+    return result;
 }
 
 }  // namespace kovani::solver
