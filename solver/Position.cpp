@@ -86,6 +86,11 @@ std::optional<Position> Position::fromGame(const GameState& game)
     }
     p.dealt_ = static_cast<std::uint8_t>(game.dealtCount);
     p.stockLeft_ = game.stockEmpty == 0 && game.dealtCount < kCardCount;
+    // The stock deals ten cards at a time from card 31 on, the last deal
+    // four: any other count would deal past the deck.
+    if (p.stockLeft_ && (game.dealtCount < 30 || game.dealtCount > 100 || game.dealtCount % 10 != 0)) {
+        return std::nullopt;
+    }
     return p;
 }
 

@@ -40,8 +40,9 @@ using DeckFaces = std::array<std::uint8_t, kCardCount + 1>;
 
 class Position {
 public:
-    // The position of a game in play, or nothing when its foundations hold
-    // more than two piles of one colour (no game the rules made does).
+    // The position of a game in play, or nothing when it is not one the
+    // rules can make (more than two piles of one colour, a stock that would
+    // deal past the deck): the game's reader refuses such files already.
     [[nodiscard]] static std::optional<Position> fromGame(const GameState& game);
 
     [[nodiscard]] int size(int column) const { return start_[column + 1] - start_[column]; }

@@ -428,7 +428,7 @@ Result solve(const GameState& game, const Limits& limits)
     const std::optional<Position> start = Position::fromGame(game);
     if (!start) {
         Result result;
-        result.reason = "the foundations do not make sense";
+        result.reason = "the position is not one the rules can make";
         return result;
     }
     DeckFaces deck{};

@@ -295,6 +295,25 @@ TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
     EXPECT_LE(small.peakBytes, limits.memoryBytes + (std::size_t{1} << 20));
 }
 
+// Positions no game can reach are refused, not searched: a stock that would
+// deal past the deck, three piles of one colour.
+TEST(Solver, APositionTheRulesCannotMakeIsRefused)
+{
+    GameState pastTheDeck = Board{}.game();
+    pastTheDeck.stockEmpty = 0;
+    pastTheDeck.dealtCount = 101;
+    Board threeReds;
+    threeReds.piles = {{{1, 1}, {0, 0}, {0, 0}, {0, 0}}};
+    GameState tooManyPiles = threeReds.game();
+    tooManyPiles.foundations[7].cards[1] = face(Red, 1);
+    tooManyPiles.foundationCounts[7] = 1;
+    for (const GameState& game : {pastTheDeck, tooManyPiles}) {
+        const Result result = solved(game);
+        EXPECT_EQ(result.verdict, Verdict::Unknown);
+        EXPECT_EQ(result.reason, "the position is not one the rules can make");
+    }
+}
+
 TEST(Solver, MovesAreWrittenInTheToolsWordsAndInAPlayersWords)
 {
     Board board;
