@@ -257,18 +257,21 @@ public:
         // final, a loss included. A win is a win in any pass.
         //
         // A first quick look without allowances wins most deals at once.
-        // Then two schedules of passes take turns, whichever has spent fewer
-        // positions going next: allowances growing fourfold from 1,024 and
-        // twofold from 2,048. Each goes its own way through the moves of like
-        // promise, so a deal that one of them misses for long the other
-        // often wins soon; together they cost at most about twice the
-        // quicker one.
+        // Then three schedules of passes take turns, whichever has spent
+        // fewest positions going next: allowances growing fourfold from
+        // 1,024, twofold from 2,048 and threefold from 3,072. Each goes its
+        // own way through the moves of like promise, so a deal that one of
+        // them misses for long another often wins soon; together they cost
+        // at most about three times the quickest.
         if (const std::optional<Result> done = finish(pass(kUnlimited, kQuickLook, nullptr))) {
             return *done;
         }
-        std::array<Schedule, 2> schedules = {{{kFirstAllowance, 4, 0, 0, 0}, {2 * kFirstAllowance, 2, 0, 0, 1}}};
+        std::array<Schedule, 3> schedules = {{{kFirstAllowance, 4, 0, 0, 0},
+                                              {2 * kFirstAllowance, 2, 0, 0, 1},
+                                              {3 * kFirstAllowance, 3, 0, 0x9e3779b97f4a7c15ULL, 1}}};
         for (;;) {
-            Schedule& schedule = schedules[0].spent <= schedules[1].spent ? schedules[0] : schedules[1];
+            Schedule& schedule = *std::min_element(schedules.begin(), schedules.end(),
+                                                   [](const Schedule& x, const Schedule& y) { return x.spent < y.spent; });
             const Outcome outcome = pass(schedule.allowance, kUnlimited, &schedule);
             schedule.spent += table_.size();
             schedule.allowance *= schedule.growth;
