@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test: the unit
 # and headless tests, a short run of the timings, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
