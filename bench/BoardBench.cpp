@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timings of the game's hot paths on the headless device: painting the
 // board, the steps and the glide of a dragged run, composing its image, the
 // status text, a deal from the stock, and saving and restoring a game. Each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared settings for the project's own targets.
 
 function(kovani_target_defaults target)
@@ -5,6 +6,11 @@ function(kovani_target_defaults target)
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
   if(KOVANI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # As distributions build it, so that the fortified C library's warnings
+    # (an ignored result of chdir, say) stop our builds before theirs.
+    if(NOT KOVANI_SANITIZE AND NOT KOVANI_FUZZ)
+      target_compile_definitions(${target} PRIVATE $<$<CONFIG:Release>:_FORTIFY_SOURCE=2>)
+    endif()
   endif()
 endfunction()
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvnconv: turns a saved game written by version 1.00 of the game into the
 // version 1.10 format, the only one the game reads. With one name it converts
 // the file in place and keeps the old contents under the extension ".OLD";
@@ -60,9 +61,11 @@ constexpr std::string_view kConvertedAlready = "\nFile appears to be converted a
 constexpr std::string_view kDone = "\nDone converting!!\n";
 constexpr std::string_view kTooLong = "File name too long for this system. Aborting!!\n";
 
+// Through printf rather than fwrite so that a fortified C library checks the
+// call; a message is far shorter than INT_MAX and holds no zero byte.
 void say(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::printf("%.*s", static_cast<int>(text.size()), text.data());
 }
 
 std::string reasonText(std::error_code error)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/Board.h"
 
 #include "platform/ui/WindowSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Deck dialog ("DECK"): the eight card backs as samples in two rows of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The game's pseudo-random numbers: numbers 0..32767, seeded from the time of

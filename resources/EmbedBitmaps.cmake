@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a script: cmake -DBITMAP_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedBitmaps.cmake
 #
 # Writes a C++ source with every <dir>/*.bmp as a byte array and one

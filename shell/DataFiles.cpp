@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/DataFiles.h"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ std::filesystem::path dataDirectory()
     if (error) {
         return "share/kovani";
     }
-    return program.parent_path().parent_path() / "share" / "kovani";
+    return (program.parent_path() / KOVANI_DATA_FROM_PROGRAM).lexically_normal();
 }
 
 std::filesystem::path dataFile(std::string_view name) { return dataDirectory() / name; }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where the program's data lives: <prefix>/share/kovani beside the
-// <prefix>/bin that holds the program, in an installed tree and in the
-// build tree alike.
+// <prefix>/bin (or <prefix>/games) that holds the program, in an installed
+// tree and in the build tree alike. The path from the program's folder to
+// the data is fixed when the build is configured.
 
 #include <filesystem>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The game file dialog, "FILEIO": one modal dialog for Restore (mode 0) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Hall of Fame's two dialogs. "WINNER" asks a player who ranked a high

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's input, its commands, and the services the rules call
 // upward.
 

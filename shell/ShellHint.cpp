@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint (key H): the next move of a winning line from the position on the
 // board, shown and taken back. The solver decides the move; nothing of the
 // game changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's mouse and keyboard: presses, drags and releases on the
 // board, and the keyboard cursor that steers the mouse cursor and stands in
 // for the button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's entry point: the command line, the single-instance rule, the
 // device (the real screen, or none for a picture of the board), the shell.
 
@@ -90,7 +91,12 @@ int main(int argc, char** argv)
         std::fwrite(kovani::kUsage.data(), 1, kovani::kUsage.size(), stdout);
         return 0;
     case kovani::CommandLine::Action::Version:
-        std::puts("Kovani 1.10");
+        std::fputs("Kovani 1.10\n"
+                   "Copyright (C) 2026 The Kovani developers\n"
+                   "License GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n",
+                   stdout);
         return 0;
     case kovani::CommandLine::Action::Picture:
         return writePicture(command.argument.c_str());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvnsolve: says whether a game of Kovani can still be won, and how. It reads
 // a saved game (with the game's own reader) or makes a numbered deal, and
 // prints "winnable" with a line of moves that wins, "not winnable" when the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up, memory and idle figures of the real program under Xvfb.
 
 Usage: tools/measure.py [--runs N] [--idle SECONDS] [--build FOLDER] [--no-peers]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and starts it as the desktop's
 # menu does, in the player's data folder, where kovani.scr and the saved
 # games live (never in the source tree); a saved game on the command line is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the game and the tests need, when
 # any is missing, then configures the build folder given as $1 with the rest
 # of the arguments passed to CMake.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test: the unit
 # and headless tests, a short run of the timings, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
 # file reader, and the real program in a virtual X display (its window, the
-# kept game through every way of ending, and the installed game).
+# kept game through every way of ending, and the installed game), and the
+# Debian package built, checked by lintian and built again to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,3 +47,9 @@ tools/fuzz.sh all 12
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
 tools/ci/kept-game-check.sh build/bin/kovani
 tools/ci/install-check.sh build
+
+# Every source file names its licence; the Debian package builds with its
+# tests, is hardened, gives the same bytes when built again elsewhere, and
+# passes lintian (tools/package.sh).
+tools/ci/licence-check.sh
+tools/package.sh --twice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BUTTON class: push buttons, the default push button and check boxes,
 // drawn in the classic desktop's grey with white and dark grey edges.
 

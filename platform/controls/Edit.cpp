@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-line edit field, class "EDIT": typing, deleting, moving the
 // caret, a selection, the length limit, and either a width limit (the
 // classic field without ES_AUTOHSCROLL refuses a character that would not

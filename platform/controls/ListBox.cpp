@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box, class "LISTBOX": a list of text items, optionally sorted,
 // with one selected item, chosen by the mouse or the keys, a vertical scroll
 // bar when the items do not fit, and notifications to the parent.

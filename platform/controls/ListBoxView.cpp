@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box's layout and painting: white lines of items, the selected one
 // in navy with white text, a dotted focus frame, tab stops, and the classic
 // light grey scroll bar with raised arrow buttons and thumb.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The STATIC class: text, left, centred or right, word-wrapped on the
 // dialog's white; an icon named by its text; or, with no text and a border,
 // a plain white strip.

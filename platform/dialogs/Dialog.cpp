@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making, running and ending modal dialogs, and the dialog window procedure.
 
 #include "platform/dialogs/Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog keys: what a modal dialog's loop does with a key before the
 // focused control sees it.
 

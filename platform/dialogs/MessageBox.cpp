@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: a dialog laid out in code around the text.
 
 #include "platform/dialogs/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dialogs/MessageBoxIcons.h"
 
 #include "platform/gdi/Font.h"

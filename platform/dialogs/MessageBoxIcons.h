@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The three 32 x 32 message-box icons, drawn in code: a yellow triangle with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A surface of width x height Pixels in memory, rows top to bottom. It is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading bitmaps: the BMP file format, and the bitmaps and icons of a

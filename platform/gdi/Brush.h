@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A solid brush: the colour that fills areas. It holds no outside resource,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Colours as the game's code names them (ColorRef, laid out 0x00BBGGRR with a

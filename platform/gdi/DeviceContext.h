@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A device context: the drawing state (selected bitmap, brush, pen, font,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text half of DeviceContext: line layout, alignment and glyph drawing.
 
 #include "platform/gdi/DeviceContext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One font file rendered at one pixel size, with its glyphs cached: the part

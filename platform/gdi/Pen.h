@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A pen: the colour and width of outlines and lines. Only solid pens and the

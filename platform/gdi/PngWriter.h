@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Saving a bitmap as a PNG picture (for tests, tools and screenshots).

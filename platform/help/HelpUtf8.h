@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The little UTF-8 knowledge the help reader needs: whether a line is sound,

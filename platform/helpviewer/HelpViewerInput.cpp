@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window's messages: painting, the mouse over the buttons, the
 // scroll bar and the links, and the keyboard.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Profile files: ordinary ini files of "[Section]" headers and "key=value"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of tools/measure.sh: the least a program of ours does to put
 // a window of the game's size on the screen. It opens SDL's video with the
 // game's hints, shows a 675 x 600 window filled with the board's green,

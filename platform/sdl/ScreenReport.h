@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the measurements of tools/measure.sh read: with KOVANI_REPORT_SCREEN

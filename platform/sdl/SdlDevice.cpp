@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlDevice.h"
 
 #include "platform/files/PrintableText.h"

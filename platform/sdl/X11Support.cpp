@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/X11Support.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: turning the device's events into mouse and keyboard messages,
 // the capture, the focus and the pointer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue: posted, input, paint and timer messages in their
 // order, the default window procedure, and timers.
 

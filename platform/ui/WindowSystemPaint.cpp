@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting: the paint and window device contexts, invalidation, and
 // putting frames on the screen.
 

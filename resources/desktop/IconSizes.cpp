@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon for the desktop's icon theme: the game's own
 // 32 x 32 icon art as PNG files of the usual sizes, each pixel repeated (or,
 // for the smaller size, every other one taken) so that the art stays sharp.

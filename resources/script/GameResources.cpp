@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/script/GameResources.h"
 
 #include "engine/GameHost.h"

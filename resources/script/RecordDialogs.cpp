@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog of the game's records: "FILEIO", which chooses the saved game
 // to restore or the file to save to.
 

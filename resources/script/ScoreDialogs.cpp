@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the Hall of Fame: "WINNER", which takes the name of a
 // player who ranked a high score, and "SCORE", which shows the table. Both
 // leave room on the left for the trophies their procedures draw.

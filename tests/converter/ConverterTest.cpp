@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvnconv as the player meets it: the built program runs as its own process in
 // a fresh directory, and each case checks what it printed, its exit status and
 // every file left in the directory, byte for byte. A run that has not ended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Deck dialog over a dealt board: where the samples stand, the frame,
 // the presses, and what Ok, a double-click and the ways to cancel do.
 

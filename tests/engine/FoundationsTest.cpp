@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The foundations: which one takes a card, and a column's top card going up.
 
 #include "engine/Foundations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock, the penalty of a slow game and the end of a won game with its
 // bonuses and its place in the high-score table.
 

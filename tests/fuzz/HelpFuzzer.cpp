@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A help file whatever its text: the parser, the look-ups the viewer makes,
 // and the layout of every topic at a few page widths, checked against what
 // the layout promises: no text lost, no character cut in half, nothing past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kovani.scr as the game meets it at start-up, whatever its bytes: the table
 // it reads, then what a win does with it (a place found, the winner's entry
 // put in) and the table written to a file and read back.

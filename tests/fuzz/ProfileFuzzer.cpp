@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kovani.ini whatever its text: the profile parser, the keys the game reads
 // from it, keys set and the text written and parsed again, and the settings
 // loaded from the file on the disk and written back to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saved game as the player restores it, whatever its bytes: the file is
 // written, restored with the Restore command and its dialog in the whole
 // game running headless, and the restored game is played: deals from the

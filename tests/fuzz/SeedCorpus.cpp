@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of the fuzz targets into DIR/<target>: files the
 // game and the converter make, written with the game's own writers and the
 // tests' fixtures, and the damaged files the ordinary tests refuse. Run it

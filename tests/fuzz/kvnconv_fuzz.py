@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fuzzes kvnconv as the player runs it.
 
 Mutates the seed files (version 1.00 games, converted games, short and empty

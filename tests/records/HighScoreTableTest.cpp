@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The high-score table and kovani.scr: the scrambled names, where a score
 // goes, what a damaged file gives, and what stands under the name that the
 // table must never follow, wait on or write through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-game file byte by byte: where each field lies, what a game
 // reads back as, and every file that is refused whole with the game in play
 // left exactly as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and restoring through files: what the player is told when it fails,
 // that a failed save never costs the old one, the letter case of names from
 // old disks, and the caption made from a file's name.

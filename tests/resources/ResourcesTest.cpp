@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the compiled-in art: every image the game asks for is there, has
 // the size the board layout depends on, and is a 16-colour picture in the
 // sixteen VGA colours. The BMP files are read here with a parser of our own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves killed half-way: save_loop writes a saved game, kovani.scr and
 // kovani.ini round after round, the way the game writes them, and is killed
 // with SIGKILL at random moments. Each file must then be whole: the one of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One long game through the real message loop, from the deal to Exit: every
 // deal from the stock, moves and their undo, a pause, a save and a restore,
 // Remove, a won game with the Winner and High Scores dialogs, and the rules

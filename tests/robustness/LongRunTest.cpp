@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs in virtual time: a game left running for more than nine hours,
 // a paused game over hours of ticks, and a thousand deals in a row, each
 // through the game's real message loop with the rules checked on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // random_play: plays the game over the headless device with random input
 // and checks the rules, and what the main window shows, after every event.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random player's run: starting the game, one event after another, and
 // the checks after each one, with the score, the moves and the clock
 // followed from what the events did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random player's answers to every modal window the game opens: the
 // game file dialog, Deck, Preference, Winner, High Scores, About and the
 // message boxes, accepted, cancelled or closed.

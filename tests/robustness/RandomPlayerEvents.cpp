@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random player's events: presses, releases, moves, drags, clicks and
 // double-clicks on the board, moves the rules allow, keys, the menus, time
 // passing and the end of the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save_loop FOLDER FIRST: saves round after round, from round FIRST on, the
 // way the game saves: FOLDER/game.kvn through saveGame, FOLDER/kovani.scr
 // through the high-score table, and kovani.ini (where XDG_CONFIG_HOME says)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games as the player meets them: the game file dialog in both modes
 // with its folder and file lists, Save and Restore with their messages, the
 // restore at start-up, and the caption across a pause.
@@ -45,7 +46,11 @@ protected:
         fs::create_directory(games() / "sub");
         ASSERT_EQ(::chdir(games().c_str()), 0);
     }
-    void TearDown() override { (void)::chdir(home_.c_str()); }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::current_path(home_, error);
+    }
 
     [[nodiscard]] const fs::path& games() const { return folder_.path(); }
 

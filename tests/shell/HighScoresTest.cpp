@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hall of Fame in the running game: the Winner dialog that enters a
 // name, the High Scores dialog that shows and erases the table, and
 // kovani.scr in the folder the game started in.

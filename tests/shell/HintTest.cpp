@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint of key H as the player meets it: the next move of a winning line
 // shown on the board and taken back, a beep when there is none, and the game
 // exactly as it was afterwards.

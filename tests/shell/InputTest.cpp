@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving cards as the player does: presses, drags and releases injected as
 // mouse input, the keyboard cursor with Tab, Enter and the arrows, and
 // what the screen shows on the way, through the game's real message flow.
@@ -13,7 +14,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <numeric>
+#include <system_error>
 #include <vector>
 
 namespace kovani {
@@ -617,7 +620,8 @@ TEST_F(InputTest, UndoAfterARestoreNeverTouchesTheGameBefore)
     run();
     EXPECT_EQ(shell->state().columns, restored.columns);
     EXPECT_EQ(shell->state().moveCount, restored.moveCount);
-    (void)::chdir(home.c_str());
+    std::error_code back;
+    std::filesystem::current_path(home, back);
 }
 
 }  // namespace

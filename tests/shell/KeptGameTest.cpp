@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in play kept across the end of the program: kept however the
 // game ends, found again at the next start in place of the automatic deal,
 // given way to by a saved game named on the command line, set aside when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Deck and Preference dialogs in the running game: what the main window
 // does with their results, and what reaches kovani.ini.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cards going home and the game ending, as the player meets it: the
 // double-click, a release over the top row, Remove, the clock across a
 // pause, and the end of a game.

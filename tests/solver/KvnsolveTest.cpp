@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvnsolve as its users meet it: the built program in a fresh folder, its
 // first line, its moves, its messages and its exit status.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver against positions of known answer, and every winning line it
 // finds played in the game through the calls the mouse makes.
 

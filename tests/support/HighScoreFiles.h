@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // kovani.scr files made byte by byte, apart from the game's own writer, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Pictures for pixel tests: a failed test leaves the bitmap it drew as a PNG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test program starts here. The player's own settings and files must
 // never change a result, so HOME and XDG_CONFIG_HOME point at a fresh
 // temporary folder for the whole run, and it is removed at the end. The run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The frames the stock shows for the three animated backs. Frame 0 of each is
 the static back itself, so the first tick changes nothing but what moves."""
 

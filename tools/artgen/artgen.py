@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws every bitmap of the game and writes it to resources/bitmaps/.
 
     artgen.py                 write the BMP files

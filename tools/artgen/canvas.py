@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A paletted drawing surface for the card art.
 
 Every image of the game is 16 colours, so the surface stores palette indices

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The pictures that are not cards in play: the two pile markers, the trophy
 of the high-score dialogs and the program icon."""
 

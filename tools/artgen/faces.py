@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The 52 card faces: four colours of the values 1 to 13."""
 
 from canvas import Canvas, BLACK, WHITE, SILVER, RED, BLUE, GREEN, PURPLE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The pixel fonts of the cards: a small 5 x 7 face for the corners and a bold
 10 x 16 face for the centre. Both are drawn by hand so that every value stays
 crisp at 56 x 56."""

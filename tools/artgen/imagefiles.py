@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writers for the two file formats the tool produces: the 16-colour BMP files
 the game embeds, and PNG contact sheets for looking at the art."""
 

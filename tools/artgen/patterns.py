@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The three patterned backs: the maze, the checkerboard and the strokes."""
 
 from canvas import (Lcg, Picture, back_canvas, BLACK, MAROON, GREEN, NAVY, PURPLE, TEAL,

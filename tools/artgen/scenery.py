@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The three landscape backs, each drawn from parameters so that the stock's
 animation frames are the same picture with the moving part moved."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contact sheets: the art laid out on a board-coloured background, enlarged,
 with the columns of the game simulated so that the visible strips of covered
 cards can be judged."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The two backs of objects: geometric solids, and fruit with wine."""
 
 import math

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks a screenshot of the game's window: a dark green board with cards.
 
 Usage: check-board.py SHOT.ppm [X,Y]

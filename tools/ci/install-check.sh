@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The CI check of the installed game as a desktop player meets it.
 #
 #   tools/ci/install-check.sh BUILD-FOLDER

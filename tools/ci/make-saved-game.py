@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a saved game (version 1.10) right after an opening deal.
 
 Usage: make-saved-game.py [--untimed] [--move FROM,TO] FILE [SEED [TOPS]]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the CI checks of the real program share, sourced by them after they
 # set `check` (how a failure names the check) and `here` (this folder): a
 # scratch folder removed at the end with the game and the Xvfb still

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The CI check of the real program on a real (virtual) screen.
 #
 #   tools/ci/window-check.sh PROGRAM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /*
  * xclose WINDOW-ID: asks an X window to close, as a desktop's close button
  * does, by sending it the WM_DELETE_WINDOW client message. The CI window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file library's rules that the converter and the game rely on: names
 // typed for case-insensitive disks find their one file (and refuse to guess
 // between several), renames never replace, unfinished writes never reach

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block transfers: each raster operation, clipping on both sides, and copies
 // within one bitmap.
 

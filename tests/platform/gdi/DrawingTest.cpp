@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling, rectangles with pens and drawing modes, colours, and the state a
 // device context keeps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files: BMP decoding (good files of each depth and damaged ones),
 // loading from the resources, and PNG writing.
 

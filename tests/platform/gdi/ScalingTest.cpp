@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture shown larger: where it lies at each size, how a point maps back
 // to the picture's pixel, and the pixels of the sharp magnification against
 // a plain statement of it (magnify by the next whole number, then average

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts and text: the DejaVu files, the system font's metrics, alignment,
 // clipping and the background of drawn text.
 

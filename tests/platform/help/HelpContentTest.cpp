@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the help texts that ship with the game: kovani.hlp parses, has
 // the topics the game asks for, and lays out on a page of usual width.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files on the disk: only a regular file of sane size is read, and
 // anything else is left alone at reading and at writing; a write never
 // breaks a link, loosens the permissions or leaves a half-written file; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program over the real screen: what the CI window check expects of
 // the game (a window "Kovani", a dark green board with cards, F2 deals, the
 // close button ends it with status 0, a second start raises the first), in

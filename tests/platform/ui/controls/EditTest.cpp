@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-line edit field, driven through the headless device's keys and
 // clicks in a plain test window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box, driven through its messages and through the headless
 // device's clicks and keys in a plain test window.
 

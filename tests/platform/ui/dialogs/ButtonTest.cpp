@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push buttons and check boxes: clicks, keys, check state and looks.
 
 #include "tests/platform/ui/dialogs/DialogFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog keys: Enter, Esc, Space, Tab and Shift+Tab, arrows, mnemonics.
 
 #include "tests/platform/ui/dialogs/DialogFixture.h"

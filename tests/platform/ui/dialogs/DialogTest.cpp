@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making dialogs from templates and running them modally.
 
 #include "tests/platform/ui/dialogs/DialogFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: answers from keys and clicks, what the device records,
 // modality, and their looks.
 

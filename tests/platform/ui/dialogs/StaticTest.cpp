@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static texts, icons and the bordered white strip.
 
 #include "tests/platform/ui/dialogs/DialogFixture.h"

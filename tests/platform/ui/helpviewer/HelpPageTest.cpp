@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The laid-out help page: links that wrap stay one link, hit tests find
 // them, and painting draws only what the clip asks for, with links
 // underlined in their colour and the selected one in the selection colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window driven through the headless device: help requests by
 // keyword, refusals, the page on using help, closing, links, Back and
 // scrolling, checked on the window's pixels where it matters.

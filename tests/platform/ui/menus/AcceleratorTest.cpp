@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accelerator translation through the real key path: device key events, the
 // message loop's translateAccelerator, then translation and dispatch.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the menu bar and an open popup look like, pixel by pixel.
 
 #include "platform/gdi/Font.h"

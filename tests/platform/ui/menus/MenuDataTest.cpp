@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu data: graying, enabling and changing items by command id.
 
 #include "platform/menus/MenuFunctions.h"

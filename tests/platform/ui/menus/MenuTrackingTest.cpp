@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu use by mouse and keyboard, through the headless device: the modal
 // tracking loop, WM_MENUSELECT, and WM_COMMAND after the menu has closed.
 
