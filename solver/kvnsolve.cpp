@@ -279,7 +279,10 @@ int report(const GameState& game, const solver::Result& result, const solver::Li
 {
     switch (result.verdict) {
     case Verdict::Winnable:
-        std::puts("winnable");
+        // A hint is the move alone, then the same move in words.
+        if (!hint) {
+            std::puts("winnable");
+        }
         if (hint) {
             if (result.moves.empty()) {
                 std::puts("(the game is won already)");

@@ -147,10 +147,9 @@ TEST_F(KvnsolveTest, AWrittenDealIsTheGameAndItsHintIsTheLinesFirstMove)
     const ToolRun hint = run({"--hint", "deal7.kvn"});
     EXPECT_EQ(hint.status, 0);
     const std::vector<std::string> hinted = hint.lines();
-    ASSERT_EQ(hinted.size(), 3u) << hint.out;
-    EXPECT_EQ(hinted[0], "winnable");
-    EXPECT_EQ(hinted[1], lines[1]);
-    EXPECT_NE(hinted[2].find("column"), std::string::npos) << hinted[2];
+    ASSERT_EQ(hinted.size(), 2u) << hint.out;
+    EXPECT_EQ(hinted[0], lines[1]);
+    EXPECT_NE(hinted[1].find("column"), std::string::npos) << hinted[1];
 }
 
 TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
