@@ -7,14 +7,7 @@ namespace kovani {
 
 bool foundationTakes(const GameState& state, int f, std::uint16_t face)
 {
-    if (isFaceDown(face) || face < 1) {
-        return false;
-    }
-    const std::uint16_t count = state.foundationCounts[f];
-    if (count == 0) {
-        return valueOf(face) == 1;
-    }
-    return count < kFoundationCards && face == state.foundationTop(f) + 1;
+    return pileTakes(state.foundationCounts[f], state.foundationTop(f), face);
 }
 
 int findFoundation(const GameState& state, std::uint16_t card)

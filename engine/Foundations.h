@@ -12,6 +12,20 @@
 
 namespace kovani {
 
+// A pile of `count` cards with `top` (its last face) on it takes the face:
+// an ace when it is empty, else the next value of the same colour, up to the
+// king. The one statement of the rule, for the game and for the solver.
+[[nodiscard]] constexpr bool pileTakes(std::uint16_t count, std::uint16_t top, std::uint16_t face)
+{
+    if (isFaceDown(face) || face < 1) {
+        return false;
+    }
+    if (count == 0) {
+        return valueOf(face) == 1;
+    }
+    return count < kFoundationCards && face == top + 1;
+}
+
 // Foundation f takes the face: an ace on an empty foundation, or the next
 // value of the same colour on one that holds 1 to 12 cards.
 [[nodiscard]] bool foundationTakes(const GameState& state, int f, std::uint16_t face);

@@ -20,6 +20,28 @@ int scaled(int r, int n)
     return 1 + static_cast<int>((static_cast<std::int32_t>(r) * n) / 32768);
 }
 
+// The shuffle proper, from a generator already seeded.
+void shuffleSeeded(GameState& state, Random& random)
+{
+    auto& order = state.deckOrder;
+    order[0] = 0;
+    for (int k = 1; k <= kCardCount; ++k) {
+        // Draw again until the value is not yet taken: a permutation of 1..104.
+        for (;;) {
+            const int v = scaled(random.next(), kCardCount);
+            if (std::find(order.begin() + 1, order.begin() + k, v) == order.begin() + k) {
+                order[k] = static_cast<std::uint16_t>(v);
+                break;
+            }
+        }
+    }
+    for (int k = 1; k <= kCardCount; ++k) {
+        if (order[k] > kFaceCount) {
+            order[k] = static_cast<std::uint16_t>(order[k] - kFaceCount);
+        }
+    }
+}
+
 }  // namespace
 
 void clearGame(GameState& state)
@@ -87,23 +109,34 @@ void initColumnX(GameState& state)
 void shuffleDeck(GameState& state, Random& random, const Clock& clock)
 {
     seedFromClock(random, clock);
-    auto& order = state.deckOrder;
-    order[0] = 0;
-    for (int k = 1; k <= kCardCount; ++k) {
-        // Draw again until the value is not yet taken: a permutation of 1..104.
-        for (;;) {
-            const int v = scaled(random.next(), kCardCount);
-            if (std::find(order.begin() + 1, order.begin() + k, v) == order.begin() + k) {
-                order[k] = static_cast<std::uint16_t>(v);
-                break;
-            }
-        }
+    shuffleSeeded(state, random);
+}
+
+void shuffleNumberedDeal(GameState& state, std::uint32_t number)
+{
+    // Always the game's own generator, whatever the shell plays with, so
+    // that a number names the same deal everywhere.
+    GameRandom random;
+    random.seed(number);
+    shuffleSeeded(state, random);
+}
+
+std::optional<std::uint32_t> parseDealNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
     }
-    for (int k = 1; k <= kCardCount; ++k) {
-        if (order[k] > kFaceCount) {
-            order[k] = static_cast<std::uint16_t>(order[k] - kFaceCount);
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
         }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
+    if (value < kFirstDealNumber || value > kLastDealNumber) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 void dealOpening(GameState& state, std::uint16_t backId)

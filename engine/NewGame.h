@@ -8,6 +8,10 @@
 #include "engine/GameState.h"
 #include "engine/Random.h"
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 namespace kovani {
 
 // Zeroes the tables, positions, selection, counters (but not the score) and
@@ -22,6 +26,16 @@ void initColumnX(GameState& state);
 
 // Fills deckOrder[1..104] so that each face 1..52 occurs exactly twice.
 void shuffleDeck(GameState& state, Random& random, const Clock& clock);
+
+// Numbered deals: deal N is the shuffle of the game's own generator seeded
+// with N instead of the clock, the same deal on every machine and in every
+// build. Numbers run from 1 to 2^31 - 1.
+inline constexpr std::uint32_t kFirstDealNumber = 1;
+inline constexpr std::uint32_t kLastDealNumber = 2147483647u;
+void shuffleNumberedDeal(GameState& state, std::uint32_t number);
+
+// A deal number as a player writes it: decimal digits only, 1 to 2^31 - 1.
+[[nodiscard]] std::optional<std::uint32_t> parseDealNumber(std::string_view text);
 
 // Lays two face-down cards and one face-up card on each column. Expects a
 // cleared board; draws nothing (the caller repaints).

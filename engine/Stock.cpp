@@ -13,13 +13,12 @@ int dealFromStock(GameState& state, const Settings& settings, GameHost& host)
     state.undoAvailable = 0;
     host.setMenuItemEnabled(command::Undo, false);
 
-    int columnsToDeal = kColumnCount;
-    if (state.dealtCount == 100) {
+    const int columnsToDeal = columnsInNextDeal(state.dealtCount);
+    if (columnsToDeal < kColumnCount) {
         host.drawBitmapNow(kStockEmptyMarker, state.stockX, state.stockY);
         state.stockEmpty = 1;
         state.removeAvailable = 1;
         host.setMenuItemEnabled(command::Remove, true);
-        columnsToDeal = 4;
     }
 
     for (int i = 0; i < columnsToDeal; ++i) {

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CommandLine.h"
 
+#include "engine/NewGame.h"
 #include "platform/files/PrintableText.h"
 
 namespace kovani {
 
 const std::string_view kUsage =
     "Usage: kovani [--scale N] [--data-folder] [--] [SAVED-GAME]\n"
+    "       kovani [--scale N] [--data-folder] --deal N\n"
     "       kovani --picture FILE.png\n"
     "\n"
     "Kovani, a patience game for two decks.\n"
     "\n"
     "  SAVED-GAME         a saved game (.kvn) to restore at start-up\n"
+    "  --deal N           start with deal number N (1 to 2147483647), the same deal\n"
+    "                     on every machine; Deal afterwards deals as always\n"
     "  --picture FILE     deal a game without a window and write the board to FILE as PNG\n"
     "  --scale N          open the window N times as large (1 to 8), as far as the\n"
     "                     desktop holds it; by default at the size it was left at,\n"
@@ -69,6 +73,16 @@ CommandLine parseCommandLine(std::span<const char* const> arguments)
                 ++i;
                 continue;
             }
+            if (arg == "--deal") {
+                const std::optional<std::uint32_t> number =
+                    i + 1 < arguments.size() ? parseDealNumber(arguments[i + 1]) : std::nullopt;
+                if (!number) {
+                    return {CommandLine::Action::Error, "--deal needs a deal number from 1 to 2147483647"};
+                }
+                result.dealNumber = *number;
+                ++i;
+                continue;
+            }
             if (arg == "--data-folder") {
                 result.dataFolder = true;
                 continue;
@@ -91,6 +105,9 @@ CommandLine parseCommandLine(std::span<const char* const> arguments)
             result.argument += ' ';
         }
         result.argument += arg;
+    }
+    if (result.dealNumber != 0 && !result.argument.empty()) {
+        return {CommandLine::Action::Error, "--deal starts a numbered deal: it cannot go with a saved game"};
     }
     return result;
 }

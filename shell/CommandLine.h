@@ -4,6 +4,7 @@
 // The game's command line: a saved game to restore at start-up, or one of
 // the options that do something else and end.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,9 @@ struct CommandLine {
     // --data-folder: start in the player's data folder (the desktop entry
     // asks for it, so that kovani.scr and the saved games have a home).
     bool dataFolder = false;
+    // --deal N: start with numbered deal N instead of the automatic deal or
+    // the kept game; 0 for none.
+    std::uint32_t dealNumber = 0;
 };
 
 inline constexpr int kLargestScale = 8;

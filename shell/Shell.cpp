@@ -208,6 +208,17 @@ LResult Shell::onCreate(Window* window)
 
     system_.setTimer(window, kTimerId, kTimerPeriodMs);
 
+    // Deviation: the classic game could not choose its deal; a numbered
+    // deal asked for on the command line starts the game, in place of the
+    // kept game and the automatic deal, so that a player can play a deal
+    // again and the solver can name it.
+    if (startDeal_ != 0) {
+        shuffleNumberedDeal(state_, startDeal_);
+        dealOpening(state_, settings_.backId());
+        state_.gameRunning = 1;
+        setPauseAndSaveForNewGame();
+        return 0;
+    }
     // A saved game named on the command line; one that cannot be restored
     // has said why, and start-up goes on as without it.
     if (!state_.gameFilePath.empty()) {

@@ -65,6 +65,9 @@ public:
     // at the next start (the KeepGame setting permitting); without one,
     // nothing is kept. Given before start().
     void keepGameIn(KeptGameStore* store) { kept_ = store; }
+    // Starts with numbered deal `number` instead of a saved game, the kept
+    // game or the automatic deal. Given before start().
+    void startWithDeal(std::uint32_t number) { startDeal_ = number; }
     // Keeps the game in play at once, as the end of the program does (the
     // display went away, and the program ends without its window's end).
     void keepGameNow() { keepGame(true); }
@@ -152,6 +155,11 @@ private:
     // The lifted cards glide back to where they lie and the sprite's bitmaps
     // are released; the selection stays.
     void putLiftedCardsBack();
+    // The hint of key H: the next move of a winning line, shown and taken
+    // back; a beep when none is found in time.
+    void showHint();
+    void glideThereAndBack(int column, int slot, int count, std::uint16_t card, int toX, int toY);
+    void flashPlace(int x, int y);
 
     void deal();
     // Reads the game at gameFilePath; on success the caption names it and
@@ -180,6 +188,7 @@ private:
     // in the middle of a move) and when the window goes; removed when there
     // is no game in play to keep.
     bool restoreKeptGame();
+    std::uint32_t startDeal_ = 0;
     void keepGame(bool ending);
     [[nodiscard]] std::vector<std::uint8_t> keptImage() const;
 

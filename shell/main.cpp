@@ -165,6 +165,9 @@ int main(int argc, char** argv)
     if (kept) {
         shell.keepGameIn(&*kept);
     }
+    if (command.dealNumber != 0) {
+        shell.startWithDeal(command.dealNumber);
+    }
     if (!shell.start(commandLine, platform::SW_SHOWNORMAL)) {
         return 0;
     }

@@ -81,10 +81,10 @@ if [ "$said" != "Kovani $version" ]; then
     exit 1
 fi
 
-# PIE, stack protector, fortified functions, RELRO and BIND_NOW in both
-# programs. Not control-flow protection: the C library's start files of
+# PIE, stack protector, fortified functions, RELRO and BIND_NOW in every
+# program. Not control-flow protection: the C library's start files of
 # Debian 12 carry no CET property, so no program of that release has it.
-hardening-check --nocfprotection "$scratch/unpacked/usr/games/kovani" "$scratch/unpacked/usr/games/kvnconv"
+hardening-check --nocfprotection "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
 
 echo "Lintian:"
 lintian --fail-on error,warning --display-info --info "out/kovani_${version}_${arch}.changes"

@@ -31,6 +31,10 @@ if [ -x build/bin/board_bench ]; then
     build/bin/board_bench --benchmark_min_time=0.01
 fi
 
+# A short run of the solver's benchmark: every winning line it finds is
+# played in the game, and a line that does not win fails the run.
+build/bin/kvnsolve --bench 1 25 --limit 2 | tail -n 4
+
 # The sanitizers watch our code; the X11 and font libraries stay outside.
 tools/setup.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_WERROR=ON -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_SDL=OFF
 cmake --build build-asan -j2

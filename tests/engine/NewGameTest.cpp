@@ -188,3 +188,54 @@ TEST(NewGame, ClearKeepsScoreAndUndoRecordButResetClearsScore)
 
 }  // namespace
 }  // namespace kovani
+
+namespace kovani {
+namespace {
+
+// A numbered deal is the same on every machine and in every build, forever:
+// players and saved hints name deals by these numbers. The orders below
+// must never change.
+TEST(NumberedDeal, TheDeckOrderOfAFewNumbersIsPinned)
+{
+    struct Case {
+        std::uint32_t number;
+        std::vector<std::uint16_t> start;  // DeckOrder[1], [2], ...
+    };
+    const Case cases[] = {
+        {1, {2,  19, 33, 4,  47, 18, 22, 24, 52, 13, 9,  41, 29, 39, 51, 28, 16, 30, 34, 16, 14, 37, 44, 3,  42, 12,
+             45, 39, 19, 27, 9,  21, 44, 49, 50, 14, 23, 48, 25, 43, 3,  34, 26, 10, 5,  7,  46, 8,  27, 25, 50, 45,
+             38, 40, 17, 21, 11, 29, 36, 31, 32, 41, 4,  46, 36, 49, 33, 30, 15, 38, 22, 32, 7,  23, 42, 48, 11, 31,
+             26, 47, 10, 6,  15, 20, 20, 51, 12, 35, 5,  17, 28, 1,  18, 8,  43, 13, 24, 2,  35, 6,  40, 37, 1,  52}},
+        {2, {3, 21, 33, 41, 31, 34, 44, 37, 13, 52, 48, 40, 46, 34, 30, 5, 52, 8, 6, 43}},
+        {1234, {12, 7, 5, 41, 24, 51, 31, 7, 42, 46, 18, 40, 14, 52, 10, 4, 15, 23, 24, 31}},
+        {2147483647, {51, 14, 32, 33, 28, 38, 29, 50, 26, 41, 18, 8, 24, 5, 22, 48, 17, 31, 45, 37}},
+    };
+    for (const Case& c : cases) {
+        GameState state;
+        // Whatever the board held before, the number alone decides.
+        state.deckOrder.fill(99);
+        shuffleNumberedDeal(state, c.number);
+        EXPECT_EQ(state.deckOrder[0], 0) << c.number;
+        const std::vector<std::uint16_t> start(state.deckOrder.begin() + 1,
+                                               state.deckOrder.begin() + 1 + static_cast<std::ptrdiff_t>(c.start.size()));
+        EXPECT_EQ(start, c.start) << "deal " << c.number;
+        std::vector<int> seen(kFaceCount + 1);
+        for (int k = 1; k <= kCardCount; ++k) {
+            ++seen[state.deckOrder[k]];
+        }
+        EXPECT_TRUE(std::all_of(seen.begin() + 1, seen.end(), [](int n) { return n == 2; })) << c.number;
+    }
+}
+
+TEST(NumberedDeal, NumbersAreReadAsWrittenAndOnlyInRange)
+{
+    EXPECT_EQ(parseDealNumber("1"), 1u);
+    EXPECT_EQ(parseDealNumber("0001234"), 1234u);
+    EXPECT_EQ(parseDealNumber("2147483647"), 2147483647u);
+    for (const char* text : {"", "0", "2147483648", "99999999999", "-1", "+1", "12a", " 1", "1 ", "1e3", "0x10"}) {
+        EXPECT_FALSE(parseDealNumber(text).has_value()) << '"' << text << '"';
+    }
+}
+
+}  // namespace
+}  // namespace kovani

@@ -40,6 +40,13 @@ TEST(CommandLineTest, OptionsEndAtDoubleDashOrAtTheSavedGame)
         {{"--scale", "9"}, Action::Error, nullptr},
         {{"--scale", "2x"}, Action::Error, nullptr},
         {{"--scale", "-1"}, Action::Error, nullptr},
+        {{"--deal", "1234"}, Action::Play, ""},
+        {{"--deal"}, Action::Error, nullptr},
+        {{"--deal", "0"}, Action::Error, nullptr},
+        {{"--deal", "2147483648"}, Action::Error, nullptr},
+        {{"--deal", "7", "friday.kvn"}, Action::Error, nullptr},
+        {{"--deal", "7", "--", "friday.kvn"}, Action::Error, nullptr},
+        {{"friday.kvn", "--deal", "7"}, Action::Play, "friday.kvn --deal 7"},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = parseCommandLine(c.args);
@@ -62,6 +69,8 @@ TEST(CommandLineTest, ScaleAndDataFolderAreTaken)
     EXPECT_EQ(parsed.scale, 3);
     EXPECT_TRUE(parsed.dataFolder);
     EXPECT_EQ(parseCommandLine(std::vector<const char*>{}).scale, 0) << "the display decides";
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"--deal", "1234", "--scale", "2"}).dealNumber, 1234u);
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{}).dealNumber, 0u) << "no numbered deal";
     for (const char* text : {"1", "8", "08"}) {
         EXPECT_TRUE(parseScale(text).has_value()) << text;
     }

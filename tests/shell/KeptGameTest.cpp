@@ -7,6 +7,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "engine/Foundations.h"
+#include "engine/NewGame.h"
 #include "records/KeptGame.h"
 #include "records/SavedGameFile.h"
 #include "tests/support/SavedGames.h"
@@ -163,6 +164,30 @@ TEST_F(KeptGameTest, TheCommandLineWinsAndLeavesTheKeptGameForLater)
     play();
     EXPECT_EQ(game(), other);
     EXPECT_EQ(main->text(), "Kovani - OTHER");
+}
+
+// A numbered deal asked for at start-up is the game, in place of the kept
+// game and of the automatic deal (also when that is off).
+TEST_F(KeptGameTest, ANumberedDealStartsInPlaceOfTheKeptGame)
+{
+    play();
+    space();
+    shell.reset();
+    ASSERT_TRUE(kept());
+    GameState expected;
+    shuffleNumberedDeal(expected, 1234);
+    for (const char* ini : {kIni, "[Defaults]\nDeck=2\nBeep=0\nAutoDeal=0\n"}) {
+        SCOPED_TRACE(ini);
+        startGame(ini, "", nullptr, [this] {
+            shell->keepGameIn(&store_);
+            shell->startWithDeal(1234);
+        });
+        EXPECT_EQ(shell->state().deckOrder, expected.deckOrder);
+        EXPECT_EQ(shell->state().dealtCount, 30);
+        EXPECT_EQ(shell->state().gameRunning, 1);
+        EXPECT_FALSE(grayed(command::Save));
+        EXPECT_EQ(main->text(), "Kovani");
+    }
 }
 
 // The game is kept within a second of every change while it runs, so a

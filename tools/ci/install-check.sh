@@ -39,7 +39,7 @@ entry="$prefix/share/applications/org.kovani.Kovani.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.kovani.Kovani.metainfo.xml" >"$work/appstream.log" 2>&1 \
     || fail "the metainfo does not validate: $(cat "$work/appstream.log")"
-for page in man6/kovani.6 man1/kvnconv.1; do
+for page in man6/kovani.6 man1/kvnconv.1 man1/kvnsolve.1; do
     MANWIDTH=80 man -l "$prefix/share/man/$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $page failed"
     grep -q '^NAME' "$work/page.txt" || fail "man -l $page shows no NAME section"
     [[ ! -s "$work/page.err" ]] || fail "man -l $page warns: $(head -n 3 "$work/page.err")"

@@ -61,7 +61,7 @@ in_root apt-get update >"$work/apt.log" 2>&1 || fail "apt-get update failed: $(t
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "/tmp/$(basename "$deb")" >>"$work/apt.log" 2>&1 \
     || fail "apt install failed: $(tail -n 5 "$work/apt.log")"
 echo "installed: $(grep -c '^Setting up' "$work/apt.log") packages set up"
-for program in /usr/games/kovani /usr/games/kvnconv; do
+for program in /usr/games/kovani /usr/games/kvnconv /usr/games/kvnsolve; do
     in_root ldd "$program" >"$work/ldd.log" 2>&1 || fail "ldd $program failed: $(cat "$work/ldd.log")"
     ! grep -q 'not found' "$work/ldd.log" || fail "$program misses libraries: $(grep 'not found' "$work/ldd.log")"
 done

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kvnsolve as its users meet it: the built program in a fresh folder, its
+// first line, its moves, its messages and its exit status.
+
+#include "engine/NewGame.h"
+#include "engine/Settings.h"
+#include "records/SavedGameFile.h"
+#include "tests/support/SavedGames.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kovani {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    [[nodiscard]] std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            result.push_back(line);
+        }
+        return result;
+    }
+};
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class KvnsolveTest : public ::testing::Test {
+protected:
+    // Runs kvnsolve in the test's folder; the arguments are the test's own
+    // and need no quoting beyond single quotes.
+    ToolRun run(const std::vector<std::string>& arguments) const
+    {
+        std::string command = "cd '" + folder_.path().string() + "' && timeout 60 '" + KVNSOLVE_PATH + "'";
+        for (const std::string& argument : arguments) {
+            command += " '" + argument + "'";
+        }
+        command += " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ToolRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readText(folder_.path() / "out.txt");
+        result.err = readText(folder_.path() / "err.txt");
+        return result;
+    }
+
+    [[nodiscard]] fs::path at(const std::string& name) const { return folder_.path() / name; }
+
+    test::TemporaryFolder folder_{"kvnsolve-test"};
+};
+
+TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
+{
+    std::ofstream(at("junk.kvn")) << "not a game";
+    std::ofstream(at("short.kvn")) << "KVN";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;  // a part of the message on standard error
+    };
+    const Case cases[] = {
+        {{}, "nothing to solve"},
+        {{"--deal"}, "--deal needs a deal number"},
+        {{"--deal", "0"}, "--deal needs a deal number"},
+        {{"--deal", "2147483648"}, "--deal needs a deal number"},
+        {{"--deal", "x"}, "--deal needs a deal number"},
+        {{"--limit", "0", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "-1", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "ten", "--deal", "1"}, "--limit needs"},
+        {{"--memory", "1", "--deal", "1"}, "--memory needs"},
+        {{"--memory", "1.5", "--deal", "1"}, "--memory needs"},
+        {{"--bench", "5"}, "--bench needs"},
+        {{"--bench", "9", "5"}, "--bench needs"},
+        {{"--write-deal", "5"}, "needs the name of the file"},
+        {{"--deal", "1", "junk.kvn"}, "give one of"},
+        {{"a.kvn", "b.kvn"}, "one saved game at a time"},
+        {{"--frobnicate"}, "unknown option"},
+        {{"missing.kvn"}, "Unable to open game file specified"},
+        {{"junk.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"short.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"."}, "Unable to open game file specified"},
+        {{"--hint", "--bench", "1", "2"}, "--hint goes with"},
+        {{"--write-deal", "3", "no-such-folder/x.kvn"}, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) {
+            shown += a + " ";
+        }
+        const ToolRun r = run(c.arguments);
+        EXPECT_EQ(r.status, 3) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err.rfind("kvnsolve: ", 0), 0u) << shown << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
+    }
+}
+
+// A deal written by kvnsolve is the game's own save right after that deal;
+// solved from the file or by number, it gives the same answer, and the
+// hint is the first move of the line.
+TEST_F(KvnsolveTest, AWrittenDealIsTheGameAndItsHintIsTheLinesFirstMove)
+{
+    ASSERT_EQ(run({"--write-deal", "7", "deal7.kvn"}).status, 0);
+    GameState read;
+    const testsupport::Bytes bytes = testsupport::readBytes(at("deal7.kvn"));
+    ASSERT_TRUE(decodeSavedGame(bytes, Settings{}.backId(), read).has_value());
+    GameState expected;
+    shuffleNumberedDeal(expected, 7);
+    EXPECT_EQ(read.deckOrder, expected.deckOrder);
+    EXPECT_EQ(read.dealtCount, 30);
+    EXPECT_EQ(read.score, 0);
+    EXPECT_EQ(read.moveCount, 0);
+    EXPECT_EQ(bytes[4], Settings{}.TimedGame) << "the default settings";
+
+    const ToolRun byNumber = run({"--deal", "7"});
+    const ToolRun byFile = run({"deal7.kvn"});
+    ASSERT_EQ(byNumber.status, 0) << byNumber.out;
+    EXPECT_EQ(byFile.out, byNumber.out);
+    const std::vector<std::string> lines = byNumber.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "winnable");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        EXPECT_TRUE(l == "deal" || l.rfind("turn ", 0) == 0 || l.rfind("home ", 0) == 0 || l.rfind("move ", 0) == 0)
+            << l;
+    }
+
+    const ToolRun hint = run({"--hint", "deal7.kvn"});
+    EXPECT_EQ(hint.status, 0);
+    const std::vector<std::string> hinted = hint.lines();
+    ASSERT_EQ(hinted.size(), 2u) << hint.out;
+    EXPECT_EQ(hinted[0], lines[1]);
+    EXPECT_NE(hinted[1].find("column"), std::string::npos) << hinted[1];
+}
+
+TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
+{
+    const ToolRun r = run({"--limit", "0.001", "--deal", "33"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "unknown (time limit of 0.001 s reached)\n");
+    const ToolRun hint = run({"--limit", "0.001", "--hint", "--deal", "33"});
+    EXPECT_EQ(hint.status, 2);
+    EXPECT_EQ(hint.out.rfind("unknown", 0), 0u);
+}
+
+TEST_F(KvnsolveTest, AGameThatCannotBeWonIsSaidWithStatus1)
+{
+    // A game dealt on until its stock is out, then every card that stands
+    // on the board turned to a king's face: kings with no empty column
+    // cannot move, and no pile takes them.
+    GameState game = testsupport::dealtGame(8);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const Column& column = game.columns[c];
+        for (int s = 1; s <= column.count; ++s) {
+            game.deckOrder[column.slots[s]] = 13;
+            if (!isFaceDown(game.cards[column.slots[s]].face)) {
+                game.cards[column.slots[s]].face = 13;
+            }
+        }
+    }
+    testsupport::writeSavedGame(at("stuck.kvn"), game, 1);
+    const ToolRun r = run({"stuck.kvn"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, "not winnable\n");
+}
+
+TEST_F(KvnsolveTest, TheBenchmarkReportsSharesTimesAndMemory)
+{
+    const ToolRun r = run({"--bench", "1", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"deals 1 to 3: 3", "winnable", "median", "99th percentile", "slowest", "peak memory"}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace kovani

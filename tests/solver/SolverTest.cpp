@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The solver against positions of known answer, and every winning line it
+// finds played in the game through the calls the mouse makes.
+
+#include "solver/Solver.h"
+
+#include "engine/NewGame.h"
+#include "engine/Settings.h"
+#include "solver/MoveText.h"
+#include "solver/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kovani::solver {
+namespace {
+
+enum Colour { Red = 0, Blue = 1, Green = 2, Purple = 3 };
+
+struct Card {
+    std::uint16_t face;
+    bool down = false;
+};
+
+constexpr std::uint16_t face(Colour colour, int value) { return static_cast<std::uint16_t>(colour * 13 + value); }
+constexpr Card up(Colour colour, int value) { return {face(colour, value), false}; }
+constexpr Card down(Colour colour, int value) { return {face(colour, value), true}; }
+
+// A position laid out by hand: the columns from the bottom up, the height
+// of each colour's two piles, and the stock in the order it is dealt
+// (0, 4, 14, ... 74 cards). Card indices are given as the game gives them:
+// face-down cards 1 to 20, the stock last.
+struct Board {
+    std::array<std::vector<Card>, kColumnCount> columns;
+    std::array<std::array<int, 2>, 4> piles{};
+    std::vector<std::uint16_t> stock;
+
+    [[nodiscard]] GameState game() const
+    {
+        GameState s;
+        initColumnX(s);
+        s.stockX = kStockX;
+        s.stockY = kStockY;
+        s.dealtCount = static_cast<std::uint16_t>(kCardCount - stock.size());
+        s.stockEmpty = stock.empty() ? 1 : 0;
+        s.removeAvailable = s.stockEmpty;
+        s.gameRunning = 1;
+        int nextDown = 1;
+        int nextUp = 21;
+        for (std::size_t i = 0; i < stock.size(); ++i) {
+            s.deckOrder[s.dealtCount + 1 + i] = stock[i];
+        }
+        for (int c = 0; c < kColumnCount; ++c) {
+            Column& column = s.columns[c];
+            int y = kTableauTop;
+            for (std::size_t i = 0; i < columns[c].size(); ++i) {
+                const Card card = columns[c][i];
+                const int index = card.down ? nextDown++ : nextUp++;
+                EXPECT_LE(nextDown, 21);
+                EXPECT_LE(nextUp, s.dealtCount + 1);
+                s.deckOrder[index] = card.face;
+                const bool top = i + 1 == columns[c].size();
+                s.cards[index] = {static_cast<std::uint16_t>(card.down ? 101 : card.face), s.columnX[c],
+                                  static_cast<std::int16_t>(y),
+                                  static_cast<std::uint16_t>(top ? 56 : card.down ? 5 : 15),
+                                  static_cast<std::uint16_t>(top ? 0 : 1)};
+                column.slots[++column.count] = static_cast<std::uint16_t>(index);
+                s.topY[c] = static_cast<std::int16_t>(card.down ? y - 10 : y);
+                y += card.down ? 5 : 15;
+            }
+            if (column.count == 0) {
+                s.topY[c] = kEmptyTopY;
+            }
+        }
+        int f = 0;
+        for (int colour = 0; colour < 4; ++colour) {
+            for (const int height : piles[colour]) {
+                for (int v = 1; v <= height; ++v) {
+                    s.foundations[f].cards[v] = face(static_cast<Colour>(colour), v);
+                }
+                s.foundations[f].cards[0] = kEmptyPileMarker;
+                s.foundationCounts[f++] = static_cast<std::uint16_t>(height);
+            }
+        }
+        return s;
+    }
+};
+
+// Every card of values 5 to 13 in play, its colour's piles at 4, with ten
+// tops that can never move: the eight kings (no column ever empties) and a
+// red and a blue 7 (every card they fit on lies under a king, and no pile
+// takes them). The cards left lie under the tops, none of them on a card
+// it fits on.
+Board deadBoard()
+{
+    Board board;
+    for (auto& colour : board.piles) {
+        colour = {4, 4};
+    }
+    const std::array<Card, kColumnCount> tops = {up(Red, 13),   up(Red, 13),    up(Blue, 13), up(Blue, 13),
+                                                 up(Green, 13), up(Green, 13), up(Purple, 13), up(Purple, 13),
+                                                 up(Red, 7),    up(Blue, 7)};
+    std::vector<Card> rest;
+    for (int colour = 0; colour < 4; ++colour) {
+        for (int value = 5; value <= 13; ++value) {
+            for (int copy = 0; copy < 2; ++copy) {
+                rest.push_back(up(static_cast<Colour>(colour), value));
+            }
+        }
+    }
+    for (const Card& top : tops) {
+        rest.erase(std::find_if(rest.begin(), rest.end(), [&](const Card& c) { return c.face == top.face; }));
+    }
+    // Reds and blues alternate in the columns under the 7s, so that no run
+    // forms under a top; the other cards go under the kings.
+    std::size_t c = 0;
+    for (const Card& card : rest) {
+        board.columns[c % 8].push_back(card);
+        ++c;
+    }
+    board.columns[8] = {up(Blue, 9), tops[8]};
+    board.columns[9] = {up(Red, 9), tops[9]};
+    for (int i = 0; i < 8; ++i) {
+        board.columns[i].push_back(tops[i]);
+    }
+    // The two 9s under the 7s come out of the kings' columns.
+    for (const std::uint16_t nine : {face(Blue, 9), face(Red, 9)}) {
+        for (auto& column : board.columns) {
+            const auto found = std::find_if(column.begin(), column.end() - 1, [&](const Card& x) { return x.face == nine; });
+            if (found != column.end() - 1 && &column != &board.columns[8] && &column != &board.columns[9]) {
+                column.erase(found);
+                break;
+            }
+        }
+    }
+    return board;
+}
+
+Result solved(const GameState& game, double seconds = 10)
+{
+    Limits limits;
+    limits.seconds = seconds;
+    limits.memoryBytes = std::size_t{256} << 20;
+    return solve(game, limits);
+}
+
+// The line wins in the game itself, played as the mouse plays it.
+void expectLineWins(const GameState& start, const Result& result, const std::string& what)
+{
+    ASSERT_EQ(result.verdict, Verdict::Winnable) << what;
+    GameState game = start;
+    const std::optional<std::size_t> refused = playLine(game, Settings{}, result.moves);
+    ASSERT_FALSE(refused.has_value()) << what << ": the game refuses move " << *refused + 1 << ", "
+                                      << moveLine(result.moves[*refused]);
+    EXPECT_TRUE(gameWon(game)) << what << ": the line ends before the game is won";
+}
+
+TEST(Solver, PositionsThatCannotBeWonAreProvedLost)
+{
+    struct Case {
+        const char* what;
+        Board board;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"nothing can move", deadBoard()});
+    {
+        // A red queen that can wander between the four red and green kings,
+        // and a red 8 under it that has nowhere to go.
+        Board board = deadBoard();
+        auto& column = board.columns[8];
+        column.insert(column.end() - 1, up(Red, 8));
+        column.back() = up(Red, 12);
+        for (auto& other : board.columns) {
+            const auto found = std::find_if(other.begin(), other.end() - 1, [](const Card& x) {
+                return x.face == face(Red, 8) || x.face == face(Red, 12);
+            });
+            if (&other != &column && found != other.end() - 1) {
+                other.erase(found);
+            }
+        }
+        // The red 7 that stood there goes under a king instead.
+        board.columns[0].insert(board.columns[0].begin(), up(Red, 7));
+        cases.push_back({"a queen that moves but frees nothing", board});
+    }
+    {
+        // Both red 5s lie face down under kings that have nowhere to go.
+        Board board = deadBoard();
+        board.columns[0].insert(board.columns[0].begin(), down(Red, 5));
+        board.columns[1].insert(board.columns[1].begin(), down(Red, 5));
+        board.piles[Red] = {4, 4};
+        for (auto& column : board.columns) {
+            for (auto it = column.begin(); it != column.end() - 1; ++it) {
+                if (it->face == face(Red, 13) && &column != &board.columns[0] && &column != &board.columns[1]) {
+                    column.erase(it);
+                    break;
+                }
+            }
+        }
+        cases.push_back({"the cards a colour needs next face down under kings", board});
+    }
+    for (const Case& c : cases) {
+        const Result result = solved(c.board.game());
+        EXPECT_EQ(result.verdict, Verdict::NotWinnable) << c.what << ": " << result.reason;
+        EXPECT_TRUE(result.moves.empty()) << c.what;
+    }
+}
+
+TEST(Solver, HandBuiltPositionsThatCanBeWonAreWonInTheGame)
+{
+    struct Case {
+        const char* what;
+        Board board;
+    };
+    std::vector<Case> cases;
+    {
+        // Red waits for its jacks, both face down under a king and a queen;
+        // the king must go to an empty column first.
+        Board board;
+        board.piles = {{{10, 10}, {13, 13}, {13, 13}, {13, 13}}};
+        board.columns[0] = {down(Red, 11), up(Red, 13)};
+        board.columns[1] = {down(Red, 11), up(Red, 12)};
+        board.columns[2] = {up(Red, 13)};
+        board.columns[3] = {up(Red, 12)};
+        cases.push_back({"face-down cards under a king", board});
+    }
+    {
+        // Only the stock holds the last kings, and the last deal covers a
+        // queen that must go home first.
+        Board board;
+        board.piles = {{{12, 11}, {12, 12}, {12, 12}, {12, 12}}};
+        board.columns[0] = {up(Red, 12)};
+        board.stock = {face(Red, 13), face(Blue, 13), face(Green, 13), face(Purple, 13)};
+        // The other king of each colour lies in a column.
+        board.columns[4] = {up(Red, 13)};
+        board.columns[5] = {up(Blue, 13)};
+        board.columns[6] = {up(Green, 13)};
+        board.columns[7] = {up(Purple, 13)};
+        cases.push_back({"the stock holds what is needed", board});
+    }
+    {
+        // A red queen with a green jack on it must move onto a green king
+        // to free the green 10 it lies on.
+        Board board;
+        board.piles = {{{11, 13}, {13, 13}, {9, 13}, {13, 13}}};
+        board.columns[0] = {up(Green, 10), up(Red, 12), up(Green, 11)};
+        board.columns[1] = {up(Green, 12), up(Red, 13)};
+        board.columns[2] = {up(Green, 13)};
+        cases.push_back({"a run moved onto a partner card", board});
+    }
+    for (const Case& c : cases) {
+        const GameState game = c.board.game();
+        expectLineWins(game, solved(game), c.what);
+    }
+}
+
+TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
+{
+    int won = 0;
+    for (std::uint32_t number = 1; number <= 12; ++number) {
+        GameState game;
+        initColumnX(game);
+        shuffleNumberedDeal(game, number);
+        dealOpening(game, Settings{}.backId());
+        game.gameRunning = 1;
+        const Result result = solved(game, 2);
+        if (result.verdict == Verdict::Winnable) {
+            expectLineWins(game, result, "deal " + std::to_string(number));
+            ++won;
+        }
+    }
+    // These deals are all won within a few milliseconds today.
+    EXPECT_GE(won, 10);
+}
+
+TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
+{
+    // Deal 33 takes the search far longer than a millisecond.
+    GameState game;
+    initColumnX(game);
+    shuffleNumberedDeal(game, 33);
+    dealOpening(game, Settings{}.backId());
+    Limits limits;
+    limits.seconds = 0.001;
+    const Result result = solve(game, limits);
+    EXPECT_EQ(result.verdict, Verdict::Unknown);
+    EXPECT_EQ(result.reason, "time limit");
+
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{2} << 20;
+    const Result small = solve(game, limits);
+    EXPECT_EQ(small.verdict, Verdict::Unknown);
+    EXPECT_EQ(small.reason, "memory limit");
+    EXPECT_LE(small.peakBytes, limits.memoryBytes + (std::size_t{1} << 20));
+}
+
+// Positions no game can reach are refused, not searched: a stock that would
+// deal past the deck, three piles of one colour.
+TEST(Solver, APositionTheRulesCannotMakeIsRefused)
+{
+    GameState pastTheDeck = Board{}.game();
+    pastTheDeck.stockEmpty = 0;
+    pastTheDeck.dealtCount = 101;
+    Board threeReds;
+    threeReds.piles = {{{1, 1}, {0, 0}, {0, 0}, {0, 0}}};
+    GameState tooManyPiles = threeReds.game();
+    tooManyPiles.foundations[7].cards[1] = face(Red, 1);
+    tooManyPiles.foundationCounts[7] = 1;
+    for (const GameState& game : {pastTheDeck, tooManyPiles}) {
+        const Result result = solved(game);
+        EXPECT_EQ(result.verdict, Verdict::Unknown);
+        EXPECT_EQ(result.reason, "the position is not one the rules can make");
+    }
+}
+
+TEST(Solver, MovesAreWrittenInTheToolsWordsAndInAPlayersWords)
+{
+    Board board;
+    board.piles = {{{6, 13}, {13, 13}, {13, 13}, {13, 13}}};
+    board.columns[2] = {up(Red, 13), up(Red, 9), up(Green, 7)};
+    board.columns[4] = {up(Green, 8), up(Red, 7)};
+    const GameState game = board.game();
+    EXPECT_EQ(moveLine({Move::Kind::Run, 4, 1, 2}), "move 5 1 3");
+    EXPECT_EQ(moveLine({Move::Kind::Deal, 0, 0, 0}), "deal");
+    EXPECT_EQ(moveLine({Move::Kind::Turn, 9, 0, 0}), "turn 10");
+    EXPECT_EQ(moveLine({Move::Kind::Home, 0, 0, 0}), "home 1");
+    EXPECT_EQ(moveInWords(game, {Move::Kind::Run, 2, 1, 4}),
+              "move the green 7 from column 3 onto the red 7 in column 5");
+    EXPECT_EQ(moveInWords(game, {Move::Kind::Run, 4, 2, 0}),
+              "move the green 8 and the card on it from column 5 into the empty column 1");
+    EXPECT_EQ(moveInWords(game, {Move::Kind::Home, 4, 0, 0}), "send the red 7 from column 5 to a foundation");
+    EXPECT_EQ(cardName(face(Purple, 1)), "the purple ace");
+    EXPECT_EQ(cardName(face(Blue, 12)), "the blue queen");
+}
+
+}  // namespace
+}  // namespace kovani::solver
