@@ -20,6 +20,7 @@
 #include "records/HighScoreTable.h"
 #include "shell/HighScoreDialogs.h"
 #include "shell/PreferenceDialog.h"
+#include "solver/HintLine.h"
 
 #include <filesystem>
 #include <memory>
@@ -96,6 +97,10 @@ public:
     // for the tests that hold the screen against a repaint.
     [[nodiscard]] const DragSprite& sprite() const { return sprite_; }
     [[nodiscard]] const PauseScreen& pauseScreen() const { return pauseScreen_; }
+    // The move the key H shows from the board now: the next move of the
+    // line the last hint came from while the board stands on it, else the
+    // first move of a line solved afresh; nothing when none is found in time.
+    [[nodiscard]] std::optional<solver::Move> hintMove();
 
     // Runs the Winner dialog, owned by the main window, for the state's
     // finalScore: 1 when the name was entered with Ok (the entry is then in
@@ -199,6 +204,7 @@ private:
     StatusLine statusLine_;
     PauseScreen pauseScreen_;
     GameState state_;
+    solver::HintLine hints_;
     Settings settings_;
     DragSprite sprite_{state_, settings_, images_};
     std::unique_ptr<Random> random_;

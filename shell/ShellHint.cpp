@@ -8,7 +8,6 @@
 #include "engine/Foundations.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/ui/WindowSystem.h"
-#include "solver/Solver.h"
 
 #include <chrono>
 #include <thread>
@@ -27,18 +26,23 @@ constexpr auto kHintPause = std::chrono::milliseconds(150);
 
 }  // namespace
 
+std::optional<solver::Move> Shell::hintMove()
+{
+    solver::Limits limits;
+    limits.seconds = kHintSeconds;
+    limits.memoryBytes = kHintMemory;
+    return hints_.next(state_, limits);
+}
+
 void Shell::showHint()
 {
     if (cardLifted() || state_.carrying != 0 || state_.keyCarry != 0 || state_.dealtCount == 0) {
         return;
     }
     const CursorShape replaced = system_.setCursor(CursorShape::Wait);
-    solver::Limits limits;
-    limits.seconds = kHintSeconds;
-    limits.memoryBytes = kHintMemory;
-    const solver::Result result = solver::solve(state_, limits);
+    const std::optional<solver::Move> hint = hintMove();
     system_.setCursor(replaced);
-    if (result.verdict != solver::Verdict::Winnable || result.moves.empty()) {
+    if (!hint) {
         if (settings_.Beep != 0) {
             messageBeep(-1);
         }
@@ -48,7 +52,7 @@ void Shell::showHint()
     // The hint borrows the selection and the sprite; the game as it was
     // comes back whole afterwards, and the board is painted again from it.
     const GameState before = state_;
-    const solver::Move& move = result.moves.front();
+    const solver::Move& move = *hint;
     switch (move.kind) {
     case solver::Move::Kind::Deal:
         flashPlace(state_.stockX, state_.stockY);
@@ -113,8 +117,10 @@ void Shell::glideThereAndBack(int column, int slot, int count, std::uint16_t car
 
 void Shell::flashPlace(int x, int y)
 {
+    // Two flashes: inverted, as it was, inverted, as it was. One alone is
+    // easily missed.
     const Rect place{x, y, x + kCardSize, y + kCardSize};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         {
             WindowDC dc(system_, *mainWindow_, mainWindow_->clientRect());
             dc.dc().invertRect(place);

@@ -69,58 +69,64 @@ TEST_F(HintTest, AHintShowsTheNextMoveAndChangesNothing)
     expectTheScreenOfAFullRepaint("after the second hint");
 }
 
-// A player who follows the hints wins: from deal 1234, each hint's move (the
-// solver's first move from the board, as H shows it) is made with the mouse,
-// a press on the stock, a click, a double-click or a drag, until the game
-// congratulates.
+// A player who follows the hints wins: from a deal, each hint's move (what H
+// shows) is made with the mouse, a press on the stock, a click, a
+// double-click or a drag, until the game congratulates. From deal 4 a fresh
+// solve after every move sends a run back and forth between the two red
+// jacks for ever; the hints keep to one line.
 TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
 {
-    startGame("[Defaults]\nDeck=2\nBeep=0\nTimedGame=0\nKeepGame=0\n", "", nullptr,
-              [this] { shell->startWithDeal(1234); });
-    const auto frame = [this](int x, int y) { return Point{x, y} + main->clientArea().topLeft(); };
-    const auto onCard = [&](int column, int slot, int into) {
-        const CardRecord& card = shell->state().cards[shell->state().columns[column].slots[slot]];
-        return frame(card.x + 20, card.y + into);
-    };
-    solver::Limits limits;
-    limits.seconds = 10;
-    int moves = 0;
-    for (; moves < 400 && !columnsEmpty(shell->state()); ++moves) {
-        const solver::Result hint = solver::solve(shell->state(), limits);
-        ASSERT_EQ(hint.verdict, solver::Verdict::Winnable) << "after " << moves << " moves";
-        ASSERT_FALSE(hint.moves.empty());
-        const solver::Move move = hint.moves.front();
-        const Column& from = shell->state().columns[move.from];
-        switch (move.kind) {
-        case solver::Move::Kind::Deal:
-            device->click(main, frame(kStockX + 20, kStockY + 20));
-            break;
-        case solver::Move::Kind::Turn:
-            device->click(main, onCard(move.from, from.count, 10));
-            break;
-        case solver::Move::Kind::Home:
-            device->click(main, onCard(move.from, from.count, 10)).click(main, onCard(move.from, from.count, 10));
-            break;
-        case solver::Move::Kind::Run: {
-            const Point start = onCard(move.from, from.count - move.count + 1, 5);
-            const Column& to = shell->state().columns[move.to];
-            const Point goal = to.count == 0 ? frame(columnXOf(move.to) + 20, 100) : onCard(move.to, to.count, 20);
-            device->move(main, start).press(main, start).move(main, goal).release(main, goal);
-            break;
+    for (const std::uint32_t deal : {1234u, 4u}) {
+        SCOPED_TRACE("deal " + std::to_string(deal));
+        startGame("[Defaults]\nDeck=2\nBeep=0\nTimedGame=0\nKeepGame=0\n", "", nullptr,
+                  [this, deal] { shell->startWithDeal(deal); });
+        const auto frame = [this](int x, int y) { return Point{x, y} + main->clientArea().topLeft(); };
+        const auto onCard = [&](int column, int slot, int into) {
+            const CardRecord& card = shell->state().cards[shell->state().columns[column].slots[slot]];
+            return frame(card.x + 20, card.y + into);
+        };
+        int moves = 0;
+        for (; moves < 400 && !columnsEmpty(shell->state()); ++moves) {
+            const std::optional<solver::Move> hint = shell->hintMove();
+            ASSERT_TRUE(hint.has_value()) << "after " << moves << " moves";
+            const solver::Move move = *hint;
+            const Column& from = shell->state().columns[move.from];
+            int inColumns = 0;
+            for (const Column& column : shell->state().columns) {
+                inColumns += column.count;
+            }
+            const bool lastCard = move.kind == solver::Move::Kind::Home && shell->state().stockEmpty == 1 && inColumns == 1;
+            switch (move.kind) {
+            case solver::Move::Kind::Deal:
+                device->click(main, frame(kStockX + 20, kStockY + 20));
+                break;
+            case solver::Move::Kind::Turn:
+                device->click(main, onCard(move.from, from.count, 10));
+                break;
+            case solver::Move::Kind::Home:
+                device->click(main, onCard(move.from, from.count, 10)).click(main, onCard(move.from, from.count, 10));
+                break;
+            case solver::Move::Kind::Run: {
+                const Point start = onCard(move.from, from.count - move.count + 1, 5);
+                const Column& to = shell->state().columns[move.to];
+                const Point goal = to.count == 0 ? frame(columnXOf(move.to) + 20, 100) : onCard(move.to, to.count, 20);
+                device->move(main, start).press(main, start).move(main, goal).release(main, goal);
+                break;
+            }
+            }
+            if (lastCard) {
+                // The last card home: the congratulation waits for Enter.
+                device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+            }
+            run();
+            device->advance(1000);  // no click is taken for half of a double-click
         }
-        }
-        if (hint.moves.size() == 1) {
-            // The last card home: the congratulation waits for Enter.
-            device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
-        }
-        run();
-        device->advance(1000);  // no click is taken for half of a double-click
+        EXPECT_TRUE(columnsEmpty(shell->state()));
+        EXPECT_EQ(shell->state().stockEmpty, 1);
+        EXPECT_GT(moves, 104) << "every card went home, one at a time";
+        ASSERT_EQ(device->messageBoxes().size(), 1u) << "after " << moves << " moves";
+        EXPECT_EQ(device->messageBoxes()[0].text, "Congratulations, you've won!!");
     }
-    EXPECT_TRUE(columnsEmpty(shell->state()));
-    EXPECT_EQ(shell->state().stockEmpty, 1);
-    EXPECT_GT(moves, 104) << "every card went home, one at a time";
-    ASSERT_EQ(device->messageBoxes().size(), 1u) << "after " << moves << " moves";
-    EXPECT_EQ(device->messageBoxes()[0].text, "Congratulations, you've won!!");
 }
 
 TEST_F(HintTest, NoWinningLineBeepsAsTheBeepSettingSaysAndAPauseIgnoresTheKey)

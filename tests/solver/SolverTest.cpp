@@ -6,6 +6,7 @@
 
 #include "engine/NewGame.h"
 #include "engine/Settings.h"
+#include "solver/HintLine.h"
 #include "solver/MoveText.h"
 #include "solver/Replay.h"
 
@@ -273,6 +274,38 @@ TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
     }
     // These deals are all won within a few milliseconds today.
     EXPECT_GE(won, 10);
+}
+
+// The hints keep to the line of the first: while the board stands on it,
+// even back at its start, the next move comes from the line and no search
+// is made (a search with no memory at all finds nothing); a board off the
+// line is solved afresh.
+TEST(Solver, HintsKeepToOneLineWhileTheBoardStandsOnIt)
+{
+    GameState start;
+    initColumnX(start);
+    shuffleNumberedDeal(start, 4);
+    dealOpening(start, Settings{}.backId());
+    start.gameRunning = 1;
+    Limits starved;
+    starved.memoryBytes = 1;
+
+    HintLine hints;
+    const std::optional<Move> first = hints.next(start, {});
+    ASSERT_TRUE(first.has_value());
+    GameState game = start;
+    QuietHost host;
+    ASSERT_TRUE(playMove(game, host, Settings{}, *first));
+    const std::optional<Move> second = hints.next(game, starved);
+    ASSERT_TRUE(second.has_value()) << "the board stands on the line";
+    EXPECT_TRUE(playMove(game, host, Settings{}, *second));
+    EXPECT_EQ(hints.next(start, starved), first) << "taken back to the line's start";
+
+    GameState other;
+    initColumnX(other);
+    shuffleNumberedDeal(other, 5);
+    dealOpening(other, Settings{}.backId());
+    EXPECT_FALSE(hints.next(other, starved).has_value()) << "another deal is off the line";
 }
 
 TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
