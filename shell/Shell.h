@@ -204,7 +204,9 @@ private:
     StatusLine statusLine_;
     PauseScreen pauseScreen_;
     GameState state_;
-    solver::HintLine hints_;
+    // A hint that finds nothing in its half second searches on for up to
+    // 10 s, for the next press.
+    solver::HintLine hints_{solver::Limits{10.0, std::size_t{512} << 20, nullptr}};
     Settings settings_;
     DragSprite sprite_{state_, settings_, images_};
     std::unique_ptr<Random> random_;

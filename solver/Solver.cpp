@@ -375,6 +375,10 @@ private:
                     result_.reason = "time limit";
                     return Outcome::Stopped;
                 }
+                if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
+                    result_.reason = "stopped";
+                    return Outcome::Stopped;
+                }
             }
             if (inserted == PositionTable::Insert::Full || memoryInUse() > limits_.memoryBytes) {
                 result_.reason = "memory limit";

@@ -10,6 +10,7 @@
 #include "engine/GameState.h"
 #include "solver/Position.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@ namespace kovani::solver {
 struct Limits {
     double seconds = 10.0;
     std::size_t memoryBytes = std::size_t{1024} << 20;
+    // When given, the search stops soon after this turns true ("stopped").
+    const std::atomic<bool>* stop = nullptr;
 };
 
 enum class Verdict { Winnable, NotWinnable, Unknown };
@@ -28,8 +31,8 @@ struct Result {
     Verdict verdict = Verdict::Unknown;
     // Winnable: the moves that win, from the position given.
     std::vector<Move> moves;
-    // Unknown: which limit was reached ("time limit", "memory limit"), or
-    // what the position lacks.
+    // Unknown: which limit was reached ("time limit", "memory limit"),
+    // "stopped" when asked to, or what the position lacks.
     std::string reason;
     std::uint64_t positions = 0;  // distinct positions searched
     std::size_t peakBytes = 0;    // the search's own memory at its largest

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -276,17 +277,23 @@ TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
     EXPECT_GE(won, 10);
 }
 
+GameState numberedDeal(std::uint32_t number)
+{
+    GameState game;
+    initColumnX(game);
+    shuffleNumberedDeal(game, number);
+    dealOpening(game, Settings{}.backId());
+    game.gameRunning = 1;
+    return game;
+}
+
 // The hints keep to the line of the first: while the board stands on it,
 // even back at its start, the next move comes from the line and no search
 // is made (a search with no memory at all finds nothing); a board off the
 // line is solved afresh.
 TEST(Solver, HintsKeepToOneLineWhileTheBoardStandsOnIt)
 {
-    GameState start;
-    initColumnX(start);
-    shuffleNumberedDeal(start, 4);
-    dealOpening(start, Settings{}.backId());
-    start.gameRunning = 1;
+    const GameState start = numberedDeal(4);
     Limits starved;
     starved.memoryBytes = 1;
 
@@ -300,12 +307,43 @@ TEST(Solver, HintsKeepToOneLineWhileTheBoardStandsOnIt)
     ASSERT_TRUE(second.has_value()) << "the board stands on the line";
     EXPECT_TRUE(playMove(game, host, Settings{}, *second));
     EXPECT_EQ(hints.next(start, starved), first) << "taken back to the line's start";
+    EXPECT_FALSE(hints.next(numberedDeal(5), starved).has_value()) << "another deal is off the line";
+}
 
-    GameState other;
-    initColumnX(other);
-    shuffleNumberedDeal(other, 5);
-    dealOpening(other, Settings{}.backId());
-    EXPECT_FALSE(hints.next(other, starved).has_value()) << "another deal is off the line";
+// A hint that finds nothing in its time searches on for that board, and the
+// next hint for it waits for that search and keeps to its line. A search
+// still going on stops at once when the hints go.
+TEST(Solver, AHintThatFoundNothingInTimeSearchesOnForTheNextOne)
+{
+    Limits quick;
+    quick.seconds = 0.001;
+    Limits later;
+    later.seconds = 120;
+    later.memoryBytes = std::size_t{512} << 20;
+    Limits starved;
+    starved.memoryBytes = 1;
+    {
+        // Deal 59 takes about a second.
+        const GameState start = numberedDeal(59);
+        HintLine hints(later);
+        EXPECT_FALSE(hints.next(start, quick).has_value());
+        // Time to wait, but no memory for a search of its own.
+        Limits wait = starved;
+        wait.seconds = 120;
+        const std::optional<Move> first = hints.next(start, wait);
+        ASSERT_TRUE(first.has_value()) << "the search went on";
+        GameState game = start;
+        QuietHost host;
+        ASSERT_TRUE(playMove(game, host, Settings{}, *first));
+        EXPECT_TRUE(hints.next(game, starved).has_value()) << "its line is kept";
+    }
+    const auto before = std::chrono::steady_clock::now();
+    {
+        // Deal 2392 is not decided in minutes.
+        HintLine hints(later);
+        EXPECT_FALSE(hints.next(numberedDeal(2392), quick).has_value());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
 TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
