@@ -9,19 +9,6 @@
 
 namespace kovani::solver {
 
-namespace {
-
-DeckFaces deckOf(const GameState& game)
-{
-    DeckFaces deck{};
-    for (int k = 1; k <= kCardCount; ++k) {
-        deck[k] = static_cast<std::uint8_t>(game.deckOrder[k]);
-    }
-    return deck;
-}
-
-}  // namespace
-
 // The search that goes on for one board: the game as it was, and the result
 // once there is one.
 struct HintLine::Background {
@@ -90,7 +77,7 @@ std::optional<Move> HintLine::next(const GameState& game, const Limits& limits)
     if (!start) {
         return std::nullopt;
     }
-    const DeckFaces deck = deckOf(game);
+    const DeckFaces deck = deckFaces(game);
     const Fingerprint here = start->exactFingerprint();
     if (const std::optional<Move> move = onLine(deck, here)) {
         return move;

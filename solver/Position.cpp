@@ -47,6 +47,15 @@ Fingerprint hashColumn(const std::uint8_t* cards, int size)
 
 }  // namespace
 
+DeckFaces deckFaces(const GameState& game)
+{
+    DeckFaces deck{};
+    for (int k = 1; k <= kCardCount; ++k) {
+        deck[k] = static_cast<std::uint8_t>(game.deckOrder[k]);
+    }
+    return deck;
+}
+
 std::optional<Position> Position::fromGame(const GameState& game)
 {
     Position p;

@@ -39,6 +39,8 @@ struct Fingerprint {
 // The faces of the deck by card index (deckOrder), which the stock deals.
 using DeckFaces = std::array<std::uint8_t, kCardCount + 1>;
 
+[[nodiscard]] DeckFaces deckFaces(const GameState& game);
+
 class Position {
 public:
     // The position of a game in play, or nothing when it is not one the

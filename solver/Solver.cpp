@@ -439,10 +439,7 @@ Result solve(const GameState& game, const Limits& limits)
         result.reason = "the position is not one the rules can make";
         return result;
     }
-    DeckFaces deck{};
-    for (int k = 1; k <= kCardCount; ++k) {
-        deck[k] = static_cast<std::uint8_t>(game.deckOrder[k]);
-    }
+    const DeckFaces deck = deckFaces(game);
     std::vector<Move> settled;
     Position root = *start;
     settle(root, settled);

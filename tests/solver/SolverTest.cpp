@@ -258,25 +258,6 @@ TEST(Solver, HandBuiltPositionsThatCanBeWonAreWonInTheGame)
     }
 }
 
-TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
-{
-    int won = 0;
-    for (std::uint32_t number = 1; number <= 12; ++number) {
-        GameState game;
-        initColumnX(game);
-        shuffleNumberedDeal(game, number);
-        dealOpening(game, Settings{}.backId());
-        game.gameRunning = 1;
-        const Result result = solved(game, 2);
-        if (result.verdict == Verdict::Winnable) {
-            expectLineWins(game, result, "deal " + std::to_string(number));
-            ++won;
-        }
-    }
-    // These deals are all won within a few milliseconds today.
-    EXPECT_GE(won, 10);
-}
-
 GameState numberedDeal(std::uint32_t number)
 {
     GameState game;
@@ -285,6 +266,21 @@ GameState numberedDeal(std::uint32_t number)
     dealOpening(game, Settings{}.backId());
     game.gameRunning = 1;
     return game;
+}
+
+TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
+{
+    int won = 0;
+    for (std::uint32_t number = 1; number <= 12; ++number) {
+        const GameState game = numberedDeal(number);
+        const Result result = solved(game, 2);
+        if (result.verdict == Verdict::Winnable) {
+            expectLineWins(game, result, "deal " + std::to_string(number));
+            ++won;
+        }
+    }
+    // These deals are all won within a few milliseconds today.
+    EXPECT_GE(won, 10);
 }
 
 // The hints keep to the line of the first: while the board stands on it,
@@ -349,10 +345,7 @@ TEST(Solver, AHintThatFoundNothingInTimeSearchesOnForTheNextOne)
 TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
 {
     // Deal 33 takes the search far longer than a millisecond.
-    GameState game;
-    initColumnX(game);
-    shuffleNumberedDeal(game, 33);
-    dealOpening(game, Settings{}.backId());
+    const GameState game = numberedDeal(33);
     Limits limits;
     limits.seconds = 0.001;
     const Result result = solve(game, limits);
