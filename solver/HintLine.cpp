@@ -37,13 +37,6 @@ void HintLine::stopBackground()
     }
 }
 
-void HintLine::forget()
-{
-    stopBackground();
-    line_.clear();
-    along_.clear();
-}
-
 std::optional<Move> HintLine::onLine(const DeckFaces& deck, const Fingerprint& here) const
 {
     if (line_.empty() || deck != deck_) {

@@ -36,7 +36,6 @@ public:
     // the limits (or the game cannot be won). A search going on for this
     // very board is waited for, within the limits' time.
     [[nodiscard]] std::optional<Move> next(const GameState& game, const Limits& limits);
-    void forget();
 
 private:
     struct Background;
