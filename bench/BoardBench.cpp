@@ -373,6 +373,18 @@ void restoreGameFromFile(benchmark::State& timing)
 }
 BENCHMARK(restoreGameFromFile)->Unit(benchmark::kMicrosecond);
 
+// Whether a run ended early: Google Benchmark 1.8 replaced the run's
+// `error_occurred` with `skipped`.
+template <typename Run>
+bool wasSkipped(const Run& run)
+{
+    if constexpr (requires(const Run& r) { r.skipped; }) {
+        return static_cast<bool>(run.skipped);
+    } else {
+        return run.error_occurred;
+    }
+}
+
 // The display reporter chosen on the command line, with a look at the
 // allocations of the benchmarks that must make none.
 class AllocationCheck final : public benchmark::BenchmarkReporter {
@@ -385,7 +397,7 @@ public:
         display_->ReportRuns(runs);
         for (const Run& run : runs) {
             const auto allocs = run.counters.find("allocs");
-            if (!run.error_occurred && allocs != run.counters.end() && allocs->second.value > 0
+            if (!wasSkipped(run) && allocs != run.counters.end() && allocs->second.value > 0
                 && mustNotAllocate(run.run_name.function_name)) {
                 failures_.push_back(run.benchmark_name() + ": " + std::to_string(allocs->second.value)
                                     + " allocations per iteration");

@@ -82,9 +82,29 @@ if [ "$said" != "Kovani $version" ]; then
 fi
 
 # PIE, stack protector, fortified functions, RELRO and BIND_NOW in every
-# program. Not control-flow protection: the C library's start files of
-# Debian 12 carry no CET property, so no program of that release has it.
-hardening-check --nocfprotection "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
+# program, and control-flow protection where the tool chain can give it. A
+# program is marked as protected only when every object linked into it is,
+# the C library's start files included, and those of Debian 12 and 13 are
+# not; an empty program built with the package's flags tells whether this
+# tool chain marks any program at all.
+cf_protection() {
+    local probe="$scratch/probe"
+    mkdir -p "$probe"
+    printf 'int main() { return 0; }\n' >"$probe/empty.cpp"
+    (
+        cd "$probe"
+        export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+        # shellcheck disable=SC2046  # the flags are words
+        c++ $(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) empty.cpp \
+            $(dpkg-buildflags --get LDFLAGS) -o empty
+    ) >/dev/null 2>&1 && hardening-check "$probe/empty" 2>/dev/null | grep -q 'Control flow integrity: yes'
+}
+if cf_protection; then
+    hardening-check "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
+else
+    echo "hardening-check: this tool chain marks no program as protected against control-flow attacks"
+    hardening-check --nocfprotection "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
+fi
 
 echo "Lintian:"
 lintian --fail-on error,warning --display-info --info "out/kovani_${version}_${arch}.changes"

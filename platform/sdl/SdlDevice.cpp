@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -157,9 +158,6 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, Sizabl
         // an off-screen driver and run a game nobody can see.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
-    // We draw in software: an accelerated window framebuffer would load the
-    // whole GL stack for nothing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The main window decides for itself what its close button does; SDL
     // must not add a quit of its own when the last window is closed.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -187,6 +185,14 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, Sizabl
             reason += ": " + detail;
         }
         return fail(std::move(reason));
+    }
+    // We draw in software. X11 gives a window a framebuffer of its own, and
+    // an accelerated one would load the whole GL stack for nothing. Wayland
+    // gives none: there SDL shows our pixels through EGL, and without it a
+    // window has no surface at all. SDL reads the hint at the first window's
+    // surface, so it is set once the driver is known.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     return std::make_unique<SdlDevice>(Key{}, wholeScaleFor(scale), scale, start);
 }
