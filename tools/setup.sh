@@ -11,7 +11,7 @@ packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev valgrind
   xvfb xauth xdotool imagemagick x11-apps x11-utils libx11-dev
-  weston
+  weston libdecor-0-plugin-1-cairo
   desktop-file-utils appstream man-db
   clang
   libbenchmark-dev

@@ -4,7 +4,8 @@
 # and headless tests, a short run of the timings, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
 # file reader, and the real program in a virtual X display (its window, the
-# kept game through every way of ending, and the installed game), and the
+# kept game through every way of ending, the same game as a Wayland client
+# under weston, and the installed game), and the
 # Debian package built, checked by lintian and built again to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,6 +47,7 @@ tools/fuzz.sh all 12
 
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
 tools/ci/kept-game-check.sh build/bin/kovani
+WAYLAND_CHECK_OUT=build tools/ci/wayland-check.sh build/bin/kovani
 tools/ci/install-check.sh build
 
 # Every source file names its licence; the Debian package builds with its

@@ -488,8 +488,14 @@ void SdlDevice::windowCreated(Window& window)
         desktop = std::make_unique<sdl::SdlWindow>(window.text(), placeOnDesktop(window), own, framed, scale_);
     }
     if (!desktop->valid()) {
-        std::fprintf(stderr, "kovani: cannot open a window: %s\n", SDL_GetError());
-        return;
+        // A window that cannot be shown (under Wayland, without a working
+        // EGL) would leave the game running unseen, waiting for input that
+        // never comes. It ends as when the display is lost, keeping the
+        // game in play.
+        std::fprintf(stderr, "kovani: cannot open a window: %s\n", printableText(SDL_GetError()).c_str());
+        sayLastWords();
+        std::fflush(nullptr);
+        ::_exit(1);
     }
     windows_.push_back({&window, std::move(desktop), window.rect().topLeft(), false});
 }
