@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up, memory and idle figures of the real program under Xvfb.
 
-Usage: tools/measure.py [--runs N] [--idle SECONDS] [--build FOLDER] [--no-peers]
+Usage: tools/measure.py [--runs N] [--idle SECONDS] [--build FOLDER] [--no-peers] [--wayland]
 
 Builds the game and the bare window in FOLDER (default build/, configured
 by tools/play.sh or tools/test.sh) first.
@@ -30,6 +30,11 @@ a still back, a game in play untimed with a still back, and no game dealt
 (AutoDeal=0) with a still back. "bare" is a bare SDL window of the game's
 size (kovani_bare_window), the least a program of ours can do. Other card
 games are measured in the same run when they are installed: sol and kpat.
+
+--wayland starts weston (its X11 back end) on the virtual display and runs
+our programs as Wayland clients of it alone (WAYLAND_DISPLAY set, DISPLAY
+unset), where SDL shows a window through EGL; the idle CPU of the display
+server is then weston's, and other card games are not measured.
 
 Prints a table of medians and ranges (min-max) over the runs.
 """
@@ -125,7 +130,7 @@ def update_times(text):
     return [int(line.split("=")[1]) for line in text.splitlines() if line.startswith("kovani: screen update ")]
 
 
-def measure(command, ini, display, xserver, idle_seconds, reporting):
+def measure(command, ini, display, xserver, idle_seconds, reporting, wayland=None):
     home = tempfile.mkdtemp(prefix="kovani-measure-")
     try:
         config = os.path.join(home, ".config")
@@ -136,6 +141,10 @@ def measure(command, ini, display, xserver, idle_seconds, reporting):
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"), KOVANI_REPORT_SCREEN="1")
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("XDG_RUNTIME_DIR", None)
+        if wayland is not None:
+            runtime, socket = wayland
+            env.pop("DISPLAY", None)
+            env.update(WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime)
         report_path = os.path.join(home, "stderr")
         with open(report_path, "w") as report:
             started = time.monotonic_ns()
@@ -194,12 +203,32 @@ def measure(command, ini, display, xserver, idle_seconds, reporting):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def start_weston(display):
+    """weston on the X display, with a socket in a runtime folder of its own."""
+    runtime = tempfile.mkdtemp(prefix="kovani-measure-runtime-")
+    socket = "kovani-measure"
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
+    env.pop("WAYLAND_DISPLAY", None)
+    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--no-config", f"--socket={socket}",
+                               "--width=1260", "--height=1000"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while not os.path.exists(os.path.join(runtime, socket)):
+        if time.monotonic() > deadline or weston.poll() is not None:
+            weston.kill()
+            sys.exit("measure: weston did not start")
+        time.sleep(0.05)
+    time.sleep(2)  # its own clients (the panel) settle first
+    return weston, (runtime, socket)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Start-up, memory and idle figures under Xvfb.")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle", type=float, default=10.0, help="idle seconds measured (default 10)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--no-peers", action="store_true", help="measure only our programs")
+    parser.add_argument("--wayland", action="store_true", help="our programs as Wayland clients of weston")
     args = parser.parse_args()
 
     game = os.path.join(args.build, "bin", "kovani")
@@ -212,11 +241,12 @@ def main():
         sys.exit(f"measure: the build in {args.build} failed")
     programs = [(name, [game], ini, True) for name, ini in SCENARIOS]
     programs.append(("bare SDL window", [bare], "", True))
-    if not args.no_peers:
+    if not args.no_peers and not args.wayland:
         for peer in PEERS:
             if shutil.which(peer):
                 programs.append((peer, [peer], "", False))
 
+    weston = None
     number = free_display()
     display = f":{number}"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -228,18 +258,28 @@ def main():
                 sys.exit("measure: Xvfb did not start")
             time.sleep(0.05)
         time.sleep(0.3)
+        server, wayland = xvfb.pid, None
+        if args.wayland:
+            weston, wayland = start_weston(display)
+            server = weston.pid
         results = {name: [] for name, *_ in programs}
         for run in range(args.runs):
             for name, command, ini, reporting in programs:
-                results[name].append(measure(command, ini, display, xvfb.pid, args.idle, reporting))
+                results[name].append(measure(command, ini, display, server, args.idle, reporting, wayland))
             print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
     finally:
+        if weston is not None:
+            weston.terminate()
+            weston.wait()
+            shutil.rmtree(wayland[0], ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
 
     columns = ["start ms", "cpu ms", "peak MB", "wakeups", "idle cpu ms", "X cpu ms", "updates"]
-    print(f"{args.runs} runs, {args.idle:g} idle seconds; median (min-max)")
-    print("| program | " + " | ".join(columns) + " |")
+    print(f"{args.runs} runs, {args.idle:g} idle seconds; median (min-max)"
+          + (", Wayland clients of weston" if args.wayland else ""))
+    heads = [("weston cpu ms" if args.wayland and c == "X cpu ms" else c) for c in columns]
+    print("| program | " + " | ".join(heads) + " |")
     print("|---" * (len(columns) + 1) + "|")
     for name, *_ in programs:
         cells = []

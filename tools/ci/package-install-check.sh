@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package on a fresh minimal Debian 12, as a player installs it.
+# The Debian package on a fresh minimal Debian, as a player installs it.
 #
-#   sudo tools/ci/package-install-check.sh out/kovani_VERSION_ARCH.deb [BASE.tgz]
+#   sudo tools/ci/package-install-check.sh [--release NAME] out/kovani_VERSION_ARCH.deb [BASE.tgz]
 #
-# Unpacks a minimal Debian 12 (BASE.tgz, a tarball of `debootstrap
-# --variant=minbase bookworm`; made with debootstrap when not given) into a
-# scratch folder, installs the package there with `apt install ./FILE.deb`,
-# and checks that every library the programs need came with it. Then, as a
+# Unpacks a minimal Debian of release NAME (bookworm, Debian 12, unless
+# named; BASE.tgz, a tarball of `debootstrap --variant=minbase NAME`; made
+# with debootstrap when not given) into a scratch folder (Debian 12 takes
+# this machine's package sources, another release those debootstrap
+# wrote), installs the package there with `apt install ./FILE.deb`, and
+# checks that every library the programs need came with it. Then, as a
 # player account of that system and on a private Xvfb of this machine: starts
 # the game from its menu entry's Exec line with a PATH that lacks /usr/games,
 # checks that it opens, finds its help (F1) and keeps its files where the
@@ -16,10 +18,15 @@
 # X11 headers. Not part of tools/test.sh: it makes a whole system.
 set -u
 
+release=bookworm
+if [[ ${1:-} == --release ]]; then
+    release=${2:-}
+    shift 2
+fi
 deb=${1:-}
 base=${2:-}
 if [[ -z "$deb" || ! -f "$deb" || "$(id -u)" -ne 0 ]]; then
-    echo "usage (as root): $0 FILE.deb [BASE.tgz]" >&2
+    echo "usage (as root): $0 [--release NAME] FILE.deb [BASE.tgz]" >&2
     exit 2
 fi
 deb=$(realpath "$deb")
@@ -40,11 +47,11 @@ if [[ -n "$base" ]]; then
     tar -C "$root" -xzf "$base" || fail "cannot unpack $base"
 else
     need_tools debootstrap
-    debootstrap --variant=minbase bookworm "$root" >"$work/debootstrap.log" 2>&1 \
+    debootstrap --variant=minbase "$release" "$root" >"$work/debootstrap.log" 2>&1 \
         || fail "debootstrap failed: $(tail -n 3 "$work/debootstrap.log")"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+if [[ $release == bookworm && -f /etc/apt/sources.list.d/debian.sources ]]; then
     cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/" && rm -f "$root/etc/apt/sources.list"
 fi
 mount -t proc proc "$root/proc"
@@ -110,4 +117,4 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recom
     || fail "cannot install python3: $(tail -n 3 "$work/apt.log")"
 chroot --userspec=player:player "$root" /usr/bin/env -i HOME=/home/player LANG=C.UTF-8 PATH=/usr/bin:/bin \
     /bin/sh -c 'cd /src && debian/tests/smoke' || fail "the smoke test failed"
-echo "package install check: passed"
+echo "package install check on $release: passed"
