@@ -209,7 +209,7 @@ def start_weston(display):
     socket = "kovani-measure"
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
     env.pop("WAYLAND_DISPLAY", None)
-    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--no-config", f"--socket={socket}",
+    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0", f"--socket={socket}",
                                "--width=1260", "--height=1000"], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 10

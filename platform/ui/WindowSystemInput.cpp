@@ -204,8 +204,13 @@ bool WindowSystem::takeInput(Msg& msg)
             msg = {event.window, WM_SYSCOMMAND, SC_CLOSE, 0};
             return true;
         case InputEvent::Kind::Quit:
-            for (Window* top : topLevelWindows()) {
-                if (top->owner_ == nullptr) {
+            // The end of the session or of the display closes the program's
+            // first window, which it made before any other of its own: the
+            // one the program ends with. Another window without an owner
+            // (help) may lie below it once the player brought it forward.
+            for (const auto& owned : windows_) {
+                Window* top = owned.get();
+                if (!top->isChild() && top->owner_ == nullptr && !top->destroying_) {
                     msg = {top, WM_SYSCOMMAND, SC_CLOSE, 0};
                     return true;
                 }

@@ -72,6 +72,13 @@ TEST_F(KeptGameTest, EveryWayOfEndingKeepsTheGameForTheNextStart)
         {"Exit", [this] { device->key(main, 'X', modifier::Alt); }},
         {"the close button", [this] { device->close(main); }},
         {"the end of the session", [this] { device->quit(); }},
+        {"the end of the session, help open below the game",
+         [this] {
+             device->key(main, VK_F1);
+             run();
+             shell->bringToTop();
+             device->quit();
+         }},
         {"the window destroyed", [this] { shell.reset(); }},
     };
     for (const auto& [name, end] : endings) {

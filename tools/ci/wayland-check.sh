@@ -15,7 +15,8 @@
 # game as under X11, with no X window of its own on the way. Last, both
 # open at a remembered size of 1.6 times the classic one and draw the same
 # pixels, and the size is remembered again. And without EGL, which SDL
-# needs for a Wayland window, the program says so and ends.
+# needs for a Wayland window, the program says so and ends; and when weston
+# ends under a game in play, the game ends too and keeps it.
 #
 # Environment: WAYLAND_CHECK_OUT   a folder to keep the last screenshot
 #                                  under weston in (wayland-check.png)
@@ -137,7 +138,7 @@ done
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket="kovani-check"
-weston --backend=x11-backend.so --no-config --socket="$socket" --width=1260 --height=1000 \
+weston --backend=x11-backend.so --no-config --idle-time=0 --socket="$socket" --width=1260 --height=1000 \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do
@@ -220,6 +221,17 @@ game_pid=""
 [[ $status -eq 1 ]] || fail "without EGL the program ended with status $status, not 1"
 grep -q '^kovani: cannot open a window' "$work/game.log" || fail "without EGL the program did not say why it ended"
 
+# The compositor going away ends the game, which keeps its game.
+new_home lost
+start_wayland
+at=$(wait_picture "$work/x11-start.ppm") || fail "under weston the window did not show again (last screen: $work/screen.png)"
+read -r left top <<<"$at"
+xdotool mousemove $((left + 628)) $((top + 38)) click 1
+wait_picture "$work/x11-dealt.ppm" >/dev/null || fail "under weston the second click on the stock did not deal"
 stop_weston
+wait_end "the end of weston"
+[[ -f $(kept) ]] || fail "the end of weston kept no game"
+same_game "$work/x11-kept.kvn" "$(kept)" || fail "the end of weston kept another game: $(cat "$work/cmp.log")"
+
 [[ -n "${WAYLAND_CHECK_OUT:-}" ]] && mkdir -p "$WAYLAND_CHECK_OUT" && cp "$work/screen.png" "$WAYLAND_CHECK_OUT/wayland-check.png"
 echo "PASS: Wayland check"
