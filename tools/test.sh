@@ -28,8 +28,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failu
 
 # The timings of the hot paths, run once briefly so that they keep working;
 # it fails only when a drag step allocates, never on a time.
+# Google Benchmark 1.8 gave the time its unit (0.01s); 1.7 takes a number.
 if [ -x build/bin/board_bench ]; then
-    build/bin/board_bench --benchmark_min_time=0.01
+    min_time=0.01
+    if pkg-config --atleast-version=1.8 benchmark; then min_time=0.01s; fi
+    build/bin/board_bench --benchmark_min_time="$min_time"
 fi
 
 # A short run of the solver's benchmark: every winning line it finds is
