@@ -85,6 +85,11 @@ TEST(KillTest, SavesKilledAtRandomMomentsLeaveEachFileWholeOldOrNew)
 
     int rounds[3] = {-1, -1, -1};  // the round each file was last found at
     int next = 0;
+    // The kill comes within this many microseconds of the start. A disk
+    // slowed by other work can take longer than that to write one round
+    // whole: after ten kills without a new round the time doubles.
+    unsigned window = 6000;
+    int stalled = 0;
     for (int kill = 0; kill < 200; ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -101,7 +106,7 @@ TEST(KillTest, SavesKilledAtRandomMomentsLeaveEachFileWholeOldOrNew)
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "save_loop did not start";
         ::close(ready[0]);
-        ::usleep(random() % 6000);
+        ::usleep(random() % window);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -121,7 +126,13 @@ TEST(KillTest, SavesKilledAtRandomMomentsLeaveEachFileWholeOldOrNew)
             EXPECT_GE(round, rounds[f]) << files[f].filename() << " went back to an older round after kill " << kill;
             rounds[f] = round;
         }
+        const int before = next;
         next = std::max({rounds[0], rounds[1], rounds[2], next - 1}) + 1;
+        stalled = next > before ? 0 : stalled + 1;
+        if (stalled == 10 && window < 1000000) {
+            window *= 2;
+            stalled = 0;
+        }
     }
     // A write cut in the middle leaves its temporary file beside the target.
     int cutInTheMiddle = 0;
