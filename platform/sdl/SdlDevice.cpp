@@ -189,10 +189,20 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, Sizabl
     // We draw in software. X11 gives a window a framebuffer of its own, and
     // an accelerated one would load the whole GL stack for nothing. Wayland
     // gives none: there SDL shows our pixels through EGL, and without it a
-    // window has no surface at all. SDL reads the hint at the first window's
-    // surface, so it is set once the driver is known.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    // window has no surface at all (SDL 2.26 fails to make the window, 2.32
+    // crashes at its first picture), so EGL is asked for first. SDL reads
+    // the hint at the first window's surface, so it is set once the driver
+    // is known.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (driver != nullptr && std::strcmp(driver, "wayland") == 0 && SDL_GL_LoadLibrary(nullptr) != 0) {
+        std::string reason = "Kovani cannot open a window on the Wayland display: it needs EGL (Mesa's libEGL)";
+        if (const std::string detail = printableText(SDL_GetError()); !detail.empty()) {
+            reason += ": " + detail;
+        }
+        SDL_Quit();
+        return fail(std::move(reason));
     }
     return std::make_unique<SdlDevice>(Key{}, wholeScaleFor(scale), scale, start);
 }

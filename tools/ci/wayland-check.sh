@@ -219,7 +219,7 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [[ $status -eq 1 ]] || fail "without EGL the program ended with status $status, not 1"
-grep -q '^kovani: cannot open a window' "$work/game.log" || fail "without EGL the program did not say why it ended"
+grep -q 'cannot open a window.*EGL' "$work/game.log" || fail "without EGL the program did not say why it ended"
 
 # The compositor going away ends the game, which keeps its game.
 new_home lost
