@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config python3
+  cmake g++ make pkg-config python3 git
   libgtest-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev valgrind
   xvfb xauth xdotool imagemagick x11-apps x11-utils libx11-dev
   weston libdecor-0-plugin-1-cairo

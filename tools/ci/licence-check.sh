@@ -5,6 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+listing=$(mktemp)
+trap 'rm -f "$listing"' EXIT
+if ! git ls-files -z >"$listing" || [ ! -s "$listing" ]; then
+    echo "FAIL: cannot list the repository's files with git ls-files"
+    exit 1
+fi
+
 missing=0
 while IFS= read -r -d '' file; do
     case "$file" in
@@ -17,7 +24,7 @@ while IFS= read -r -d '' file; do
         echo "no SPDX-License-Identifier line: $file"
         missing=1
     fi
-done < <(git ls-files -z)
+done <"$listing"
 if [ "$missing" -ne 0 ]; then
     echo "FAIL: source files without a licence line"
     exit 1
