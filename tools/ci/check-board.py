@@ -15,33 +15,11 @@ Prints what it found; exit status 0 when the board passes.
 
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+from ppm import read_ppm  # noqa: E402
+
 BOARD = (0, 128, 0)
 WHITE = (255, 255, 255)
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            while data[pos:pos + 1] not in (b"\n", b""):
-                pos += 1
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise ValueError("not an 8-bit binary PPM")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[pos + 1:pos + 1 + width * height * 3]
-    if len(pixels) != width * height * 3:
-        raise ValueError("PPM is cut short")
-    return width, height, pixels
 
 
 def main():

@@ -12,38 +12,24 @@ exits 0; exits 1 when it is not there, or more than once.
 
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+from ppm import read_ppm  # noqa: E402
 
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at) + 1
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        sys.exit(f"find-picture: {path} is not an 8-bit binary PPM file")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[at + 1:]
+
+def rows_of(path):
+    try:
+        width, height, pixels = read_ppm(path)
+    except (OSError, ValueError) as error:
+        sys.exit(f"find-picture: {path}: {error}")
     stride = width * 3
-    if len(pixels) < stride * height:
-        sys.exit(f"find-picture: {path} is cut short")
     return width, height, [pixels[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip().splitlines()[2])
-    screen_w, screen_h, screen = read_ppm(sys.argv[1])
-    width, height, picture = read_ppm(sys.argv[2])
+    screen_w, screen_h, screen = rows_of(sys.argv[1])
+    width, height, picture = rows_of(sys.argv[2])
     if width > screen_w or height > screen_h:
         return 1
     # The row of the picture with the most changes of colour is searched

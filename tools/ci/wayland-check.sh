@@ -79,6 +79,8 @@ remembered_size() {
         "$XDG_CONFIG_HOME/kovani/kovani.ini" | tr -d '\r'
 }
 
+# Waits up to 10 s for the program to end after $1, with status $2 (0
+# unless given).
 wait_end() {
     for _ in $(seq 100); do
         kill -0 "$game_pid" 2>/dev/null || break
@@ -88,7 +90,7 @@ wait_end() {
     wait "$game_pid"
     local status=$?
     game_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status after $1"
+    [[ $status -eq ${2:-0} ]] || fail "the program ended with status $status, not ${2:-0}, after $1"
 }
 
 capture_ppm() {
@@ -210,15 +212,7 @@ new_home no-egl
 (cd "$games" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 \
     "$program" START.KVN) >"$work/game.log" 2>&1 &
 game_pid=$!
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "without EGL the program runs on unseen under weston"
-wait "$game_pid"
-status=$?
-game_pid=""
-[[ $status -eq 1 ]] || fail "without EGL the program ended with status $status, not 1"
+wait_end "a start without EGL" 1
 grep -q 'cannot open a window.*EGL' "$work/game.log" || fail "without EGL the program did not say why it ended"
 
 # The compositor going away ends the game, which keeps its game.
