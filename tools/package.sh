@@ -30,7 +30,7 @@ apt_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$@"
 }
 
-tools=(dpkg-dev debhelper lintian devscripts git)
+tools=(dpkg-dev debhelper lintian devscripts git appstream)
 missing=()
 for package in "${tools[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -82,29 +82,39 @@ if [ "$said" != "Kovani $version" ]; then
 fi
 
 # PIE, stack protector, fortified functions, RELRO and BIND_NOW in every
-# program, and control-flow protection where the tool chain can give it. A
-# program is marked as protected only when every object linked into it is,
-# the C library's start files included, and those of Debian 12 and 13 are
-# not; an empty program built with the package's flags tells whether this
-# tool chain marks any program at all.
-cf_protection() {
-    local probe="$scratch/probe"
-    mkdir -p "$probe"
-    printf 'int main() { return 0; }\n' >"$probe/empty.cpp"
-    (
-        cd "$probe"
-        export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-        # shellcheck disable=SC2046  # the flags are words
-        c++ $(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) empty.cpp \
-            $(dpkg-buildflags --get LDFLAGS) -o empty
-    ) >/dev/null 2>&1 && hardening-check "$probe/empty" 2>/dev/null | grep -q 'Control flow integrity: yes'
-}
-if cf_protection; then
-    hardening-check "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
-else
-    echo "hardening-check: this tool chain marks no program as protected against control-flow attacks"
-    hardening-check --nocfprotection "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
+# program, and control-flow protection (x86's CET, AArch64's BTI and PAC)
+# where the tool chain can give it. A program is marked as protected only
+# when every object linked into it is, the C library's start files
+# included, and those of Debian 12 and 13 are not. An empty program built
+# with the package's flags tells which marks this tool chain gives: a check
+# that it fails there is passed over, and said.
+probe="$scratch/probe"
+mkdir -p "$probe"
+printf 'int main() { return 0; }\n' >"$probe/empty.cpp"
+(
+    cd "$probe"
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    # shellcheck disable=SC2046  # the flags are words
+    c++ $(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) empty.cpp \
+        $(dpkg-buildflags --get LDFLAGS) -o empty
+) >/dev/null 2>&1 || true
+empty=$(hardening-check "$probe/empty" 2>/dev/null || true)
+passed_over=()
+if ! grep -q 'Control flow integrity: yes' <<<"$empty"; then
+    passed_over+=(--nocfprotection)
+    echo "hardening-check: this tool chain marks no program as protected by CET"
 fi
+# Older versions of hardening-check know no branch protection at all.
+if grep -q 'Branch Protection:' <<<"$empty" && ! grep -q 'Branch Protection: yes' <<<"$empty"; then
+    passed_over+=(--nobranchprotection)
+    echo "hardening-check: this tool chain marks no program as protected by BTI and PAC"
+fi
+hardening-check "${passed_over[@]}" "$scratch/unpacked/usr/games/"{kovani,kvnconv,kvnsolve}
+
+# The one lintian warning the package overrides (debian/kovani.lintian-
+# overrides) is AppStream 1.0's on the missing home page: nothing else may
+# stand behind it.
+tools/ci/appstream-validate.sh validate-tree "$scratch/unpacked"
 
 echo "Lintian:"
 lintian --fail-on error,warning --display-info --info "out/kovani_${version}_${arch}.changes"

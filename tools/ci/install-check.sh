@@ -37,15 +37,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
 entry="$prefix/share/applications/org.kovani.Kovani.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
-# The game has no public home page, and AppStream 1.0 warns of that
-# (url-homepage-missing): that one warning is expected, any other fails.
-if ! appstreamcli validate --no-net "$prefix/share/metainfo/org.kovani.Kovani.metainfo.xml" >"$work/appstream.log" 2>&1; then
-    grep -E '^[EW]: ' "$work/appstream.log" | grep -v -E '^W: [^ ]+ url-homepage-missing$' >"$work/appstream-rest.log"
-    if [[ -s "$work/appstream-rest.log" ]] || ! grep -q -E '^W: [^ ]+ url-homepage-missing$' "$work/appstream.log" \
-        || grep -q -E '^(Failed|Error)' "$work/appstream.log"; then
-        fail "the metainfo does not validate: $(cat "$work/appstream.log")"
-    fi
-fi
+"$here/appstream-validate.sh" validate "$prefix/share/metainfo/org.kovani.Kovani.metainfo.xml" >"$work/appstream.log" \
+    || fail "the metainfo does not validate: $(cat "$work/appstream.log")"
 for page in man6/kovani.6 man1/kvnconv.1 man1/kvnsolve.1; do
     MANWIDTH=80 man -l "$prefix/share/man/$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $page failed"
     grep -q '^NAME' "$work/page.txt" || fail "man -l $page shows no NAME section"
