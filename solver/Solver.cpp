@@ -384,6 +384,10 @@ private:
                 result_.reason = "memory limit";
                 return Outcome::Stopped;
             }
+            if (limits_.positions != 0 && result_.positions + table_.size() > limits_.positions) {
+                result_.reason = "position limit";
+                return Outcome::Stopped;
+            }
             if (table_.size() > most) {
                 return Outcome::Unfinished;
             }

@@ -23,6 +23,10 @@ struct Limits {
     std::size_t memoryBytes = std::size_t{1024} << 20;
     // When given, the search stops soon after this turns true ("stopped").
     const std::atomic<bool>* stop = nullptr;
+    // The most positions the search may make, over all its passes; 0 for no
+    // such budget. Unlike the time, it gives the same answer on every
+    // machine, however loaded.
+    std::uint64_t positions = 0;
 };
 
 enum class Verdict { Winnable, NotWinnable, Unknown };
@@ -31,7 +35,8 @@ struct Result {
     Verdict verdict = Verdict::Unknown;
     // Winnable: the moves that win, from the position given.
     std::vector<Move> moves;
-    // Unknown: which limit was reached ("time limit", "memory limit"),
+    // Unknown: which limit was reached ("time limit", "memory limit",
+    // "position limit"),
     // "stopped" when asked to, or what the position lacks.
     std::string reason;
     std::uint64_t positions = 0;  // distinct positions searched

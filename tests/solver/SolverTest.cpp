@@ -358,6 +358,16 @@ TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
     EXPECT_EQ(small.verdict, Verdict::Unknown);
     EXPECT_EQ(small.reason, "memory limit");
     EXPECT_LE(small.peakBytes, limits.memoryBytes + (std::size_t{1} << 20));
+
+    // A budget in positions stops at the same place on every run, however
+    // long the machine takes.
+    limits.memoryBytes = std::size_t{256} << 20;
+    limits.positions = 5000;
+    const Result budgeted = solve(game, limits);
+    EXPECT_EQ(budgeted.verdict, Verdict::Unknown);
+    EXPECT_EQ(budgeted.reason, "position limit");
+    EXPECT_EQ(budgeted.positions, limits.positions + 1);
+    EXPECT_EQ(solve(game, limits).positions, budgeted.positions);
 }
 
 // Positions no game can reach are refused, not searched: a stock that would
