@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/StatusLine.h"
 
+#include "platform/gdi/Brush.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
@@ -36,6 +37,20 @@ void StatusLine::showMenuHint(platform::Window* statusWindow, int itemId, const 
     if (strings.load(itemId, hintBuffer_.data(), static_cast<int>(hintBuffer_.size())) > 0) {
         dc.dc().drawText(hintBuffer_.data(), r, 0);
     }
+}
+
+void StatusLine::showNote(platform::Window* statusWindow, std::string_view full, std::string_view brief,
+                          const Settings& settings)
+{
+    auto& system = platform::ui();
+    if (settings.StatusBar == 0 || !system.isWindow(statusWindow)) {
+        return;
+    }
+    const platform::Rect r = interior(statusWindow, 3, statusWindow->clientRect().right);
+    platform::WindowDC dc(system, *statusWindow, statusWindow->clientRect());
+    dc.dc().fillRect(interior(statusWindow, 0, r.right), platform::Brush::solid(dc.dc().backgroundColour()));
+    const bool fits = dc.dc().textExtent(full).width <= r.width() - 2;
+    dc.dc().drawText(fits ? full : brief, r, 0);
 }
 
 std::string_view StatusLine::statusText(bool timed, const GameState& state, std::array<char, 64>& buffer)

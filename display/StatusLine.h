@@ -29,6 +29,12 @@ public:
     static void drawStatusText(platform::Window* statusWindow, bool timed, const GameState& state,
                                const Settings& settings);
 
+    // A note across the whole line (a hint in words, the solver's verdict):
+    // the line blanked, then `full` from the left, or `brief` when `full`
+    // does not fit. Does nothing when the status bar is off.
+    static void showNote(platform::Window* statusWindow, std::string_view full, std::string_view brief,
+                         const Settings& settings);
+
     // The text drawStatusText draws.
     static std::string statusText(bool timed, const GameState& state);
     static std::string_view statusText(bool timed, const GameState& state, std::array<char, 64>& buffer);

@@ -18,6 +18,10 @@ inline constexpr int Exit = 104;
 inline constexpr int Restore = 105;
 inline constexpr int Save = 106;
 inline constexpr int Pause = 107;
+// Deviation: commands the classic game did not have (menu items shown only
+// when the game is not asked to be classic).
+inline constexpr int DealNumber = 108;
+inline constexpr int Hint = 109;
 inline constexpr int Deck = 201;
 inline constexpr int Preference = 202;
 inline constexpr int Remove = 203;

@@ -44,6 +44,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual std::int64_t secondsNow() const = 0;
+    // A finer reading for what must differ between two moments of the same
+    // second (the number of a deal); a fixed clock gives its seconds.
+    [[nodiscard]] virtual std::uint64_t ticksNow() const { return static_cast<std::uint64_t>(secondsNow()); }
 };
 
 }  // namespace kovani

@@ -20,6 +20,14 @@ struct Settings {
     // the next start, because a closed window or a logout should not cost
     // the player their game. KeepGame=0 gives the classic behaviour.
     std::uint16_t KeepGame = 1;
+    // Deviation: Classic=1 gives back the classic game exactly: none of what
+    // this game adds to it is shown, asked or written (the numbered deals'
+    // captions, the menu items and keys of Deal Number and Hint, the status
+    // line's notes, a second start's hand-over, the kept game). Every
+    // addition asks additions(), and nothing else, whether it is on.
+    std::uint16_t Classic = 0;
+
+    [[nodiscard]] bool additions() const { return Classic == 0; }
 
     [[nodiscard]] std::uint16_t backId() const;
 };

@@ -65,7 +65,9 @@ Settings loadSettings()
     // beyond the eighth.
     const int deck = readKey("Deck", 0);
     settings.Deck = static_cast<std::uint16_t>(deck >= 0 && deck < static_cast<int>(deckBackIds.size()) ? deck : 0);
-    settings.KeepGame = readFlag("KeepGame", 1);
+    settings.Classic = readFlag("Classic", 0);
+    // The classic game kept nothing across a close.
+    settings.KeepGame = settings.Classic != 0 ? 0 : readFlag("KeepGame", 1);
     return settings;
 }
 

@@ -18,9 +18,11 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/script/GameResources.h"
 #include "shell/MessageServices.h"
+#include "shell/NumberedDeals.h"
 #include "shell/SettingsStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace kovani {
@@ -28,6 +30,11 @@ namespace kovani {
 using namespace platform;
 
 std::int64_t SystemClock::secondsNow() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::uint64_t SystemClock::ticksNow() const
+{
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
 
 Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock& clock,
              std::filesystem::path helpFile, std::unique_ptr<Random> random)
@@ -47,6 +54,7 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
 
 Shell::~Shell()
 {
+    searches_.reset();
     // The window's procedure refers to this shell: the window goes first.
     if (system_.isWindow(mainWindow_)) {
         system_.destroyWindow(mainWindow_);
@@ -55,7 +63,7 @@ Shell::~Shell()
 
 bool Shell::start(std::string_view commandLine, int showState)
 {
-    accelerators_ = resources::kovaniAccelerators();
+    accelerators_ = resources::kovaniAccelerators(false);
     // The command line names a saved game, kept whole: a path cut short
     // would name another file.
     // Deviation: the classic game kept at most 127 characters of it; the
@@ -84,12 +92,13 @@ bool Shell::start(std::string_view commandLine, int showState)
     params.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
     params.width = kWindowWidth;
     params.height = kWindowHeight;
-    params.menu = createMenu(resources::kovaniMenu());
+    params.menu = createMenu(resources::kovaniMenu(false));
     if (system_.createWindow(params) == nullptr) {
         return false;
     }
     system_.showWindow(mainWindow_, showState);
     system_.updateWindow(mainWindow_);
+    watchBoard();
     return true;
 }
 
@@ -131,7 +140,28 @@ bool Shell::handlePendingMessages()
 
 LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, LParam lParam)
 {
+    // Deviation: what the game adds to the classic one around every message
+    // of the player: the next action ends a hint and a note in the status
+    // line, and a board it changed is watched for a lost game.
+    const bool action = message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK
+                     || (message == WM_COMMAND && lParam == 0) || message == kHandOver;
+    const bool mayMove = action || message == WM_LBUTTONUP || message == WM_KEYUP;
+    if (action && settings_.additions()) {
+        endNote();
+    }
+    const LResult result = handleMessage(window, message, wParam, lParam);
+    if (mayMove) {
+        watchBoard();
+    }
+    return result;
+}
+
+LResult Shell::handleMessage(Window* window, unsigned message, WParam wParam, LParam lParam)
+{
     switch (message) {
+    case kSearchFinished:
+        onSearchFinished();
+        return 0;
     case WM_CREATE:
         return onCreate(window);
     case WM_DESTROY:
@@ -194,6 +224,10 @@ LResult Shell::onCreate(Window* window)
 
     images_.loadFaceImages();
     readSettings(settings_, state_, *random_, clock_);
+    if (settings_.additions()) {
+        system_.setMenu(window, createMenu(resources::kovaniMenu(true)));
+        accelerators_ = resources::kovaniAccelerators(true);
+    }
     // Around the picture of a window made larger, the board goes on.
     system_.setBackdrop(window, boardColour(settings_));
     // kovani.scr is the one in the folder the game starts in.
@@ -213,10 +247,7 @@ LResult Shell::onCreate(Window* window)
     // kept game and the automatic deal, so that a player can play a deal
     // again and the solver can name it.
     if (startDeal_ != 0) {
-        shuffleNumberedDeal(state_, startDeal_);
-        dealOpening(state_, settings_.backId());
-        state_.gameRunning = 1;
-        setPauseAndSaveForNewGame();
+        startNumberedDeal(startDeal_);
         return 0;
     }
     // A saved game named on the command line; one that cannot be restored
@@ -237,12 +268,28 @@ LResult Shell::onCreate(Window* window)
         return 0;
     }
     if (settings_.AutoDeal != 0) {
-        shuffleDeck(state_, *random_, clock_);
-        dealOpening(state_, settings_.backId());
-        state_.gameRunning = 1;
-        setPauseAndSaveForNewGame();
+        if (settings_.additions()) {
+            startNumberedDeal(drawDealNumber());
+        } else {
+            shuffleDeck(state_, *random_, clock_);
+            dealOpening(state_, settings_.backId());
+            state_.gameRunning = 1;
+            setPauseAndSaveForNewGame();
+        }
     }
     return 0;
+}
+
+void Shell::startNumberedDeal(std::uint32_t number)
+{
+    shuffleNumberedDeal(state_, number);
+    dealOpening(state_, settings_.backId());
+    state_.gameRunning = 1;
+    if (settings_.additions()) {
+        dealNumber_ = number;
+        system_.setWindowText(mainWindow_, dealCaption(number));
+    }
+    setPauseAndSaveForNewGame();
 }
 
 void Shell::setPauseAndSaveForNewGame()
@@ -284,9 +331,16 @@ void Shell::onPaint()
     } else if (statusWindow_->visible()) {
         system_.showWindow(statusWindow_, SW_HIDE);
     }
-    StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    if (note_.empty()) {
+        StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    } else {
+        StatusLine::showNote(statusWindow_, note_, note_, settings_);
+    }
     if (state_.paused == 0) {
         paintBoard(mainWindow_, paint.dc(), state_, settings_, images_);
+        if (marks_) {
+            drawHintMarks(paint.dc(), *marks_);
+        }
     }
 }
 
@@ -303,7 +357,9 @@ void Shell::onTimer()
     if (state_.gameRunning == 1) {
         clockTick(state_);
     }
-    StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    if (note_.empty()) {
+        StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    }
     if (state_.paused == 1) {
         pauseScreen_.drawPauseScreen(mainWindow_, settings_);
     } else {
@@ -330,6 +386,8 @@ bool Shell::restoreKeptGame()
     kovani::setMenuItemEnabled(mainWindow_, command::Undo, 0);
     state_.gameFilePath = read.extras.gameFilePath;
     system_.setWindowText(mainWindow_, read.extras.caption);
+    // A numbered deal comes back with its number, which its caption names.
+    dealNumber_ = state_.gameFilePath.empty() ? dealNumberInCaption(read.extras.caption) : 0;
     lastKept_ = keptImage();
     keptOwned_ = true;
     return true;
@@ -394,6 +452,7 @@ void Shell::onMenuSelect(WParam wParam, LParam lParam)
 {
     endLift();  // a menu never opens over lifted cards
     state_.animationHold = 1;
+    note_.clear();  // the menu's hints take the line
     if (settings_.StatusBar != 0) {
         statusLine_.showMenuHint(statusWindow_, static_cast<int>(wParam), resources::kovaniStrings());
     }

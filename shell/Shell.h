@@ -19,11 +19,14 @@
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
 #include "shell/HighScoreDialogs.h"
+#include "shell/HintMarks.h"
 #include "shell/PreferenceDialog.h"
 #include "solver/HintLine.h"
+#include "solver/SearchWorker.h"
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +47,7 @@ class KeptGameStore;
 class SystemClock : public Clock {
 public:
     [[nodiscard]] std::int64_t secondsNow() const override;
+    [[nodiscard]] std::uint64_t ticksNow() const override;
 };
 
 class Shell : public GameHost {
@@ -53,6 +57,14 @@ public:
     static constexpr unsigned kTimerPeriodMs = 500;
     static constexpr int kWindowWidth = 675;
     static constexpr int kWindowHeight = 600;
+    // Posted to the main window when a search of the solver has finished.
+    static constexpr unsigned kSearchFinished = platform::WM_USER + 1;
+    // A hint's search: about ten seconds of a machine of today, counted in
+    // positions so that the answer is the same on every machine.
+    static constexpr std::uint64_t kHintPositions = 3'000'000;
+    // Posted to the main window when another start of the game has handed
+    // over a request.
+    static constexpr unsigned kHandOver = platform::WM_USER + 2;
 
     // The shell plays with the game's own generator unless it is given
     // another one (a test that needs to know the draws gives its own).
@@ -97,10 +109,19 @@ public:
     // for the tests that hold the screen against a repaint.
     [[nodiscard]] const DragSprite& sprite() const { return sprite_; }
     [[nodiscard]] const PauseScreen& pauseScreen() const { return pauseScreen_; }
-    // The move the key H shows from the board now: the next move of the
-    // line the last hint came from while the board stands on it, else the
-    // first move of a line solved afresh; nothing when none is found in time.
-    [[nodiscard]] std::optional<solver::Move> hintMove();
+    // The note the status line shows in place of the time, score and moves
+    // until the next action (a hint, the solver's verdict); empty for none.
+    [[nodiscard]] const std::string& note() const { return note_; }
+    // The marks of the hint shown on the board, and its move.
+    [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return marks_; }
+    [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return shownHint_; }
+    // How many positions a hint's search may make (a test gives few).
+    void setHintBudget(std::uint64_t positions) { hintPositions_ = positions; }
+    // The number of the deal in play; 0 for none.
+    [[nodiscard]] std::uint32_t dealNumber() const { return dealNumber_; }
+    // A search of the solver is going on for the board (a hint asked for,
+    // or the watch for a lost game).
+    [[nodiscard]] bool searching() const { return searchingFor_ != SearchFor::Nothing; }
 
     // Runs the Winner dialog, owned by the main window, for the state's
     // finalScore: 1 when the name was entered with Ok (the entry is then in
@@ -124,6 +145,8 @@ public:
 private:
     platform::LResult mainWindowProc(platform::Window* window, unsigned message, platform::WParam wParam,
                                      platform::LParam lParam);
+    platform::LResult handleMessage(platform::Window* window, unsigned message, platform::WParam wParam,
+                                    platform::LParam lParam);
     platform::LResult onCreate(platform::Window* window);
     void onDestroy();
     void onSize();
@@ -160,13 +183,34 @@ private:
     // The lifted cards glide back to where they lie and the sprite's bitmaps
     // are released; the selection stays.
     void putLiftedCardsBack();
-    // The hint of key H: the next move of a winning line, shown and taken
-    // back; a beep when none is found in time.
-    void showHint();
-    void glideThereAndBack(int column, int slot, int count, std::uint16_t card, int toX, int toY);
-    void flashPlace(int x, int y);
+    // Hint: the next move of a winning line marked on the board and said in
+    // the status line; while the solver looks, the line says so, and the
+    // hint comes by itself when found.
+    void hintCommand();
+    void showHintMove(const solver::Move& move);
+    // A note in the status line until the next action; `brief` when the
+    // note does not fit the line.
+    void say(std::string_view full, std::string_view brief = {});
+    // The next action came: the note and the hint's marks go.
+    void endNote();
+    // After every message that may have changed the board: a search of the
+    // board before is stale, and once the stock is dealt out a new board is
+    // looked at in the background for a lost game.
+    void watchBoard();
+    void onSearchFinished();
+    [[nodiscard]] solver::SearchWorker& searches();
+    // Cards are dealt and the game is not won.
+    [[nodiscard]] bool gameInPlay() const;
 
     void deal();
+    // Deals numbered deal `number`, or a deal of the classic shuffle for 0,
+    // and names it in the caption.
+    void dealGame(std::uint32_t number);
+    [[nodiscard]] std::uint32_t drawDealNumber() const;
+    void dealNumberCommand();
+    // A new game is on the board (dealt, restored or kept): what was known
+    // of the one before (its hint, its verdict) goes.
+    void newGameBegun();
     // Reads the game at gameFilePath; on success the caption names it and
     // the board and the status line are drawn again. False (after the
     // reader's message) leaves everything as it was.
@@ -187,6 +231,8 @@ private:
     // What the main window does after the Preference dialog ended with `result`.
     void applyPreferences(int result);
     void setPauseAndSaveForNewGame();
+    // The first game of the run, numbered deal `number`.
+    void startNumberedDeal(std::uint32_t number);
 
     // The kept game: found again at start-up in place of the automatic
     // deal; kept after every change of the board (from the timer, so never
@@ -194,6 +240,9 @@ private:
     // is no game in play to keep.
     bool restoreKeptGame();
     std::uint32_t startDeal_ = 0;
+    // The number of the deal in play; 0 for a game without one (restored
+    // from a saved game, or dealt by the classic shuffle).
+    std::uint32_t dealNumber_ = 0;
     void keepGame(bool ending);
     [[nodiscard]] std::vector<std::uint8_t> keptImage() const;
 
@@ -204,9 +253,23 @@ private:
     StatusLine statusLine_;
     PauseScreen pauseScreen_;
     GameState state_;
-    // A hint that finds nothing in its half second searches on for up to
-    // 10 s, for the next press.
-    solver::HintLine hints_{solver::Limits{10.0, std::size_t{512} << 20, nullptr}};
+    solver::HintLine hints_;
+    enum class SearchFor { Nothing, Hint, Verdict };
+    SearchFor searchingFor_ = SearchFor::Nothing;
+    std::uint64_t searchTicket_ = 0;
+    std::optional<std::uint64_t> boardSeen_;
+    // The game was proved lost and said so: it is not looked at again.
+    bool lostSaid_ = false;
+    std::string note_;
+    std::optional<HintMarks> marks_;
+    std::optional<solver::Move> shownHint_;
+    std::uint64_t hintPositions_ = kHintPositions;
+    // A finished search, handed over from the solver's thread.
+    std::mutex finishedMutex_;
+    std::optional<std::pair<std::uint64_t, solver::Result>> finished_;
+    // Made at the first search; goes first when the shell goes, so that no
+    // search outlives the window it reports to.
+    std::unique_ptr<solver::SearchWorker> searches_;
     Settings settings_;
     DragSprite sprite_{state_, settings_, images_};
     std::unique_ptr<Random> random_;

@@ -41,6 +41,16 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::Deal:
         deal();
         break;
+    case command::DealNumber:
+        if (settings_.additions()) {
+            dealNumberCommand();
+        }
+        break;
+    case command::Hint:
+        if (settings_.additions()) {
+            hintCommand();
+        }
+        break;
     case command::HighScores:
         showHighScoresDialog();
         break;
@@ -94,20 +104,11 @@ void Shell::onCommand(WParam wParam, LParam lParam)
 
 void Shell::deal()
 {
-    if (state_.paused != 0) {
-        togglePause(false);
-    }
-    clearGame(state_);
-    shuffleDeck(state_, *random_, clock_);
-    resetGame(state_, *random_, clock_);
-    kovani::setMenuItemEnabled(mainWindow_, command::Undo, 0);
-    kovani::setMenuItemEnabled(mainWindow_, command::Remove, 0);
-    system_.setWindowText(mainWindow_, "Kovani");
-    dealOpening(state_, settings_.backId());
-    repaintAll(mainWindow_);
-    system_.updateWindow(statusWindow_);
-    state_.gameRunning = 1;
-    setPauseAndSaveForNewGame();
+    // Deviation: the classic game dealt from its shuffle seeded with the
+    // time and could not deal that game again; every deal has a number
+    // here, named in the caption, so that a player can deal it again (Deal
+    // Number, --deal N) and the solver can name it.
+    dealGame(settings_.additions() ? drawDealNumber() : 0);
 }
 
 bool Shell::restoreGame()
@@ -118,6 +119,8 @@ bool Shell::restoreGame()
     system_.setWindowText(mainWindow_, state_.windowTitle.data());
     system_.updateWindow(statusWindow_);
     repaintAll(mainWindow_);
+    dealNumber_ = 0;
+    newGameBegun();
     return true;
 }
 

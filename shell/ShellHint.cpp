@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The hint (key H): the next move of a winning line from the position on the
-// board, shown and taken back. The solver decides the move; nothing of the
-// game changes.
+// The solver at the player's side: the hint (Hint, key H), which marks the
+// next move of a winning line on the board and says it in the status line,
+// and the watch that says, once, when a game with its stock dealt out can no
+// longer be won. The searches run on a thread of their own; the window goes
+// on meanwhile, and a move makes a search of the board before it stale.
 
 #include "shell/Shell.h"
 
 #include "engine/Foundations.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/ui/WindowSystem.h"
-
-#include <chrono>
-#include <thread>
+#include "solver/MoveText.h"
 
 namespace kovani {
 
@@ -18,114 +17,193 @@ using namespace platform;
 
 namespace {
 
-// How long the solver may look for a winning line, and with how much memory.
-constexpr double kHintSeconds = 0.5;
-constexpr std::size_t kHintMemory = std::size_t{256} << 20;
-// How long the card stays at its goal, and a flashed card inverted.
-constexpr auto kHintPause = std::chrono::milliseconds(150);
+// A hint's search takes ten seconds at most, however slow the machine.
+constexpr double kHintSeconds = 10.0;
+constexpr std::size_t kHintMemory = std::size_t{512} << 20;
+// The watch's search after a move: small, as a lost game is mostly proved in
+// a few thousand positions, and never more than 16 MiB.
+constexpr std::uint64_t kWatchPositions = 100'000;
+constexpr std::size_t kWatchMemory = std::size_t{16} << 20;
+
+constexpr std::string_view kLooking = "Looking for a winning line...";
+constexpr std::string_view kNotFound = "No winning line found in 10 seconds.";
+constexpr std::string_view kLost = "This game can no longer be won.";
+
+// A fingerprint of what the board shows: the cards in the columns, face up
+// or down, the piles and the stock.
+std::uint64_t boardFingerprint(const GameState& state)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 0x100000001b3ULL;
+    };
+    for (const Column& column : state.columns) {
+        mix(column.count);
+        for (int slot = 1; slot <= column.count; ++slot) {
+            mix(column.slots[slot]);
+            mix(state.cards[column.slots[slot]].face);
+        }
+    }
+    for (const std::uint16_t count : state.foundationCounts) {
+        mix(count);
+    }
+    mix(state.dealtCount);
+    return hash;
+}
 
 }  // namespace
 
-std::optional<solver::Move> Shell::hintMove()
+bool Shell::gameInPlay() const
 {
-    solver::Limits limits;
-    limits.seconds = kHintSeconds;
-    limits.memoryBytes = kHintMemory;
-    return hints_.next(state_, limits);
+    return state_.dealtCount != 0 && !(state_.stockEmpty != 0 && columnsEmpty(state_));
 }
 
-void Shell::showHint()
+void Shell::hintCommand()
 {
-    if (cardLifted() || state_.carrying != 0 || state_.keyCarry != 0 || state_.dealtCount == 0) {
+    if (state_.paused != 0 || !gameInPlay()) {
         return;
     }
-    const CursorShape replaced = system_.setCursor(CursorShape::Wait);
-    const std::optional<solver::Move> hint = hintMove();
-    system_.setCursor(replaced);
-    if (!hint) {
-        if (settings_.Beep != 0) {
-            messageBeep(-1);
-        }
+    if (lostSaid_) {
+        say(kLost);
         return;
     }
+    if (const std::optional<solver::Move> move = hints_.onLine(state_)) {
+        showHintMove(*move);
+        return;
+    }
+    if (hints_.givenUp(state_)) {
+        say(kNotFound);
+        return;
+    }
+    say(kLooking);
+    if (searchingFor_ != SearchFor::Hint) {
+        solver::Limits limits;
+        limits.seconds = kHintSeconds;
+        limits.memoryBytes = kHintMemory;
+        limits.positions = hintPositions_;
+        searchTicket_ = searches().start(state_, limits);
+        searchingFor_ = SearchFor::Hint;
+    }
+}
 
-    // The hint borrows the selection and the sprite; the game as it was
-    // comes back whole afterwards, and the board is painted again from it.
-    const GameState before = state_;
-    const solver::Move& move = *hint;
-    switch (move.kind) {
-    case solver::Move::Kind::Deal:
-        flashPlace(state_.stockX, state_.stockY);
-        break;
-    case solver::Move::Kind::Turn: {
-        const CardRecord& card = state_.cards[state_.columns[move.from].top()];
-        flashPlace(card.x, card.y);
-        break;
-    }
-    case solver::Move::Kind::Home:
-    case solver::Move::Kind::Run: {
-        const Column& from = state_.columns[move.from];
-        const int slot = move.kind == solver::Move::Kind::Home ? from.count : from.count - move.count + 1;
-        const int count = from.count - slot + 1;
-        const std::uint16_t card = from.slots[slot];
-        int toX = 0;
-        int toY = 0;
-        if (move.kind == solver::Move::Kind::Home) {
-            toX = state_.columnX[findFoundation(state_, card)];
-            toY = state_.stockY;
-        } else {
-            const Column& to = state_.columns[move.to];
-            toX = state_.columnX[move.to];
-            toY = to.count == 0 ? kTableauTop : state_.cards[to.top()].y + kFaceUpStep;
-        }
-        glideThereAndBack(move.from, slot, count, card, toX, toY);
-        break;
-    }
-    }
-    state_ = before;
-    system_.invalidateRect(mainWindow_, nullptr, true);
+void Shell::showHintMove(const solver::Move& move)
+{
+    marks_ = hintMarksFor(state_, move);
+    shownHint_ = move;
+    say(solver::hintWords(state_, move), solver::hintWords(state_, move, solver::Wording::Brief));
+    system_.invalidateRect(mainWindow_, nullptr, false);
     system_.updateWindow(mainWindow_);
 }
 
-void Shell::glideThereAndBack(int column, int slot, int count, std::uint16_t card, int toX, int toY)
+void Shell::say(std::string_view full, std::string_view brief)
 {
-    state_.sourceColumn = static_cast<std::uint16_t>(column);
-    state_.sourceSlot = static_cast<std::uint16_t>(slot);
-    state_.pickedSlot = static_cast<std::uint16_t>(slot);
-    state_.runLength = static_cast<std::uint16_t>(count);
-    state_.dragHeight = static_cast<std::uint16_t>(kCardSize + kFaceUpStep * (count - 1));
-    state_.dragCard = card;
-    state_.grabOffset = {};
-    state_.spriteShown = 0;
-    sprite_.createDragBitmaps(mainWindow_, state_.dragHeight);
-    sprite_.composeDragImage(mainWindow_);
-    CardRecord& record = state_.cards[card];
-    const int homeX = record.x;
-    const int homeY = record.y;
-    // Out to the goal: the glide ends at the card's recorded place, for the
-    // moment the goal.
-    record.x = static_cast<std::int16_t>(toX);
-    record.y = static_cast<std::int16_t>(toY);
-    sprite_.glideDragSprite(mainWindow_, homeX, homeY);
-    std::this_thread::sleep_for(kHintPause);
-    // And back.
-    record.x = static_cast<std::int16_t>(homeX);
-    record.y = static_cast<std::int16_t>(homeY);
-    sprite_.glideDragSprite(mainWindow_, toX, toY);
-    sprite_.releaseDragBitmaps();
+    note_ = full;
+    StatusLine::showNote(statusWindow_, full, brief.empty() ? full : brief, settings_);
 }
 
-void Shell::flashPlace(int x, int y)
+void Shell::endNote()
 {
-    // Two flashes: inverted, as it was, inverted, as it was. One alone is
-    // easily missed.
-    const Rect place{x, y, x + kCardSize, y + kCardSize};
-    for (int i = 0; i < 4; ++i) {
-        {
-            WindowDC dc(system_, *mainWindow_, mainWindow_->clientRect());
-            dc.dc().invertRect(place);
+    shownHint_.reset();
+    if (marks_) {
+        marks_.reset();
+        system_.invalidateRect(mainWindow_, nullptr, true);
+    }
+    if (!note_.empty()) {
+        note_.clear();
+        system_.invalidateRect(statusWindow_, nullptr, true);
+        system_.updateWindow(statusWindow_);
+        StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
+    }
+}
+
+void Shell::newGameBegun()
+{
+    hints_.clear();
+    lostSaid_ = false;
+    boardSeen_.reset();
+    if (searchingFor_ != SearchFor::Nothing) {
+        searches().cancel();
+        searchingFor_ = SearchFor::Nothing;
+    }
+}
+
+void Shell::watchBoard()
+{
+    if (!settings_.additions() || mainWindow_ == nullptr) {
+        return;
+    }
+    const std::uint64_t seen = boardFingerprint(state_);
+    if (boardSeen_ == seen) {
+        return;
+    }
+    boardSeen_ = seen;
+    // Whatever was searched for belongs to the board before.
+    if (searchingFor_ != SearchFor::Nothing) {
+        searches().cancel();
+        searchingFor_ = SearchFor::Nothing;
+    }
+    // Deviation: the classic game never said that a game was lost; once the
+    // stock is dealt out the solver looks at every new board in the
+    // background and says it once when no line of play wins any more,
+    // because a player should not search on through a lost game. Nothing
+    // is said of a game that can still be won.
+    if (lostSaid_ || state_.stockEmpty == 0 || !gameInPlay() || cardLifted()) {
+        return;
+    }
+    solver::Limits limits;
+    limits.seconds = kHintSeconds;
+    limits.memoryBytes = kWatchMemory;
+    limits.positions = kWatchPositions;
+    searchTicket_ = searches().start(state_, limits);
+    searchingFor_ = SearchFor::Verdict;
+}
+
+solver::SearchWorker& Shell::searches()
+{
+    if (!searches_) {
+        searches_ = std::make_unique<solver::SearchWorker>([this](std::uint64_t ticket, solver::Result result) {
+            {
+                const std::lock_guard lock(finishedMutex_);
+                finished_.emplace(ticket, std::move(result));
+            }
+            system_.postMessageFromAnyThread(mainWindow_, kSearchFinished);
+        });
+    }
+    return *searches_;
+}
+
+void Shell::onSearchFinished()
+{
+    std::optional<std::pair<std::uint64_t, solver::Result>> finished;
+    {
+        const std::lock_guard lock(finishedMutex_);
+        finished.swap(finished_);
+    }
+    if (!finished || finished->first != searchTicket_ || searchingFor_ == SearchFor::Nothing) {
+        return;
+    }
+    const SearchFor purpose = searchingFor_;
+    searchingFor_ = SearchFor::Nothing;
+    solver::Result& result = finished->second;
+    switch (result.verdict) {
+    case solver::Verdict::NotWinnable:
+        lostSaid_ = true;
+        say(kLost);
+        break;
+    case solver::Verdict::Winnable:
+        if (purpose == SearchFor::Hint && !result.moves.empty()) {
+            const solver::Move first = result.moves.front();
+            hints_.keep(state_, std::move(result.moves));
+            showHintMove(first);
         }
-        std::this_thread::sleep_for(kHintPause);
+        break;
+    case solver::Verdict::Unknown:
+        if (purpose == SearchFor::Hint) {
+            hints_.giveUp(state_);
+            say(kNotFound);
+        }
+        break;
     }
 }
 

@@ -266,14 +266,6 @@ void Shell::handleKey(WParam key)
     if (state_.dragCard != 0 && state_.carrying == 0) {
         state_.keyCarry = 0;  // the carry ended, for instance by a mouse release
     }
-    if (key == 'H') {
-        // Deviation: the classic game had no hint and ignored H; H shows
-        // the next move of a winning line, because a player stuck in a deal
-        // asks whether it can still be won and how. It changes nothing of
-        // the game.
-        showHint();
-        return;
-    }
     bool enter = false;
     switch (key) {
     case VK_TAB:

@@ -10,15 +10,12 @@
 // undoing the other's first move: a player following the hints would then
 // move the same run back and forth for ever.
 //
-// When a hint finds nothing in its time, the search goes on for that board
-// on a thread of its own, within `later`, so that asking again in a moment
-// finds its line; a board that has moved on stops it.
+// A board whose search used its whole budget without a line is remembered,
+// so that asking again for it answers at once instead of searching again.
 
 #include "engine/GameState.h"
 #include "solver/Position.h"
-#include "solver/Solver.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,32 +24,23 @@ namespace kovani::solver {
 
 class HintLine {
 public:
-    explicit HintLine(const Limits& later = {});
-    ~HintLine();
-    HintLine(const HintLine&) = delete;
-    HintLine& operator=(const HintLine&) = delete;
+    // The move of the kept line from this board, when the board stands on it.
+    [[nodiscard]] std::optional<Move> onLine(const GameState& game) const;
+    // Keeps `line`, a winning line from `game`.
+    void keep(const GameState& game, std::vector<Move> line);
 
-    // The move to show now, or nothing when no winning line is found within
-    // the limits (or the game cannot be won). A search going on for this
-    // very board is waited for, within the limits' time.
-    [[nodiscard]] std::optional<Move> next(const GameState& game, const Limits& limits);
+    // The board searched to the end of its budget without a line.
+    void giveUp(const GameState& game);
+    [[nodiscard]] bool givenUp(const GameState& game) const;
+
+    // Forgets the line and the board given up (a new game).
+    void clear();
 
 private:
-    struct Background;
-
-    [[nodiscard]] std::optional<Move> onLine(const DeckFaces& deck, const Fingerprint& here) const;
-    void keep(const Position& start, const DeckFaces& deck, std::vector<Move> line);
-    // The search going on, stopped and gone.
-    void stopBackground();
-
-    Limits later_;
     std::vector<Move> line_;
     // The position before each move of the line, as it lies, and the deck.
     std::vector<Fingerprint> along_;
     DeckFaces deck_{};
-    std::unique_ptr<Background> background_;
-    // The last board searched on to the end without a line: not searched
-    // on again.
     std::optional<std::pair<Fingerprint, DeckFaces>> givenUp_;
 };
 

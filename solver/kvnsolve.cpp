@@ -288,7 +288,7 @@ int report(const GameState& game, const solver::Result& result, const solver::Li
                 std::puts("(the game is won already)");
             } else {
                 std::puts(solver::moveLine(result.moves.front()).c_str());
-                std::puts(solver::moveInWords(game, result.moves.front()).c_str());
+                std::puts(solver::hintWords(game, result.moves.front()).c_str());
             }
         } else {
             for (const solver::Move& move : result.moves) {

@@ -244,6 +244,12 @@ void SdlDevice::acceptRaiseRequests(SingleInstance& instance, std::function<void
     });
 }
 
+void SdlDevice::wakeFromAnyThread()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_->get(), &one, sizeof one);
+}
+
 void SdlDevice::setWindowIcon(Window& window, const Bitmap& icon)
 {
     if (Entry* entry = entryFor(window)) {

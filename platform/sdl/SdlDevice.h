@@ -89,6 +89,7 @@ public:
     std::uint64_t nowMs() override;
     std::optional<InputEvent> pollInput() override;
     void waitForInput(std::optional<std::uint64_t> deadlineMs) override;
+    void wakeFromAnyThread() override;
     void windowCreated(Window& window) override;
     void windowDestroyed(Window& window) override;
     void windowShown(Window& window, bool shown) override;

@@ -70,6 +70,9 @@ public:
     // deadline: until input). A headless device with nothing left to play
     // fails here instead of hanging.
     virtual void waitForInput(std::optional<std::uint64_t> deadlineMs) = 0;
+    // Ends a waitForInput going on, from any thread (a message was posted
+    // from another thread). A device whose wait never blocks need not.
+    virtual void wakeFromAnyThread() {}
 
     // Top-level windows: created, shown or hidden, caption, raised, gone.
     virtual void windowCreated(Window& window) = 0;

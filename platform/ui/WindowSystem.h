@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -116,6 +117,10 @@ public:
     LResult sendMessage(Window* window, unsigned message, WParam wParam = 0, LParam lParam = 0);
     bool postMessage(Window* window, unsigned message, WParam wParam = 0, LParam lParam = 0);
     void postQuitMessage(int exitCode);
+    // The one call another thread may make: posts to `window` (which must
+    // still exist when the message is taken, else it is dropped) and wakes
+    // the loop.
+    void postMessageFromAnyThread(Window* window, unsigned message, WParam wParam = 0, LParam lParam = 0);
     // Takes the next message, waiting for one; false at WM_QUIT.
     bool getMessage(Msg& msg);
     // Takes the next message if there is one, without waiting (WM_QUIT too).
@@ -225,6 +230,8 @@ private:
     std::vector<std::unique_ptr<Window>> graveyard_;
     std::vector<Window*> zOrder_;  // top-level windows, topmost last
     std::deque<Msg> posted_;
+    std::mutex fromOtherThreadsMutex_;
+    std::vector<Msg> fromOtherThreads_;
     std::deque<InputEvent> input_;
     std::map<TimerKey, Timer> timers_;
     std::map<Window*, Bitmap> frames_;

@@ -38,6 +38,15 @@ bool WindowSystem::postMessage(Window* window, unsigned message, WParam wParam, 
 
 void WindowSystem::postQuitMessage(int exitCode) { quitCode_ = exitCode; }
 
+void WindowSystem::postMessageFromAnyThread(Window* window, unsigned message, WParam wParam, LParam lParam)
+{
+    {
+        const std::lock_guard lock(fromOtherThreadsMutex_);
+        fromOtherThreads_.push_back({window, message, wParam, lParam});
+    }
+    device_->wakeFromAnyThread();
+}
+
 bool WindowSystem::getMessage(Msg& msg)
 {
     nextMessage(msg, true);
@@ -81,6 +90,16 @@ void WindowSystem::pollDevice()
 {
     while (auto event = device_->pollInput()) {
         input_.push_back(*event);
+    }
+    std::vector<Msg> arrived;  // empty, as nearly always: nothing allocated
+    {
+        const std::lock_guard lock(fromOtherThreadsMutex_);
+        arrived.swap(fromOtherThreads_);
+    }
+    for (const Msg& msg : arrived) {
+        if (isWindow(msg.window)) {
+            posted_.push_back(msg);
+        }
     }
 }
 

@@ -12,22 +12,28 @@ namespace resources {
 using platform::MenuItemTemplate;
 namespace command = kovani::command;
 
-std::vector<MenuItemTemplate> kovaniMenu()
+std::vector<MenuItemTemplate> kovaniMenu(bool additions)
 {
+    std::vector<MenuItemTemplate> game = {
+        MenuItemTemplate::command("&Deal\tF2", command::Deal),
+        MenuItemTemplate::separator(),
+        MenuItemTemplate::command("&Restore...", command::Restore),
+        MenuItemTemplate::command("&Save...", command::Save),
+        MenuItemTemplate::separator(),
+        MenuItemTemplate::command("&Undo\tBksp", command::Undo),
+        MenuItemTemplate::command("&Pause\tF3", command::Pause),
+        MenuItemTemplate::command("&High Scores...", command::HighScores),
+        MenuItemTemplate::separator(),
+        MenuItemTemplate::command("&Exit\tAlt+X", command::Exit),
+    };
+    if (additions) {
+        // Deviation: Deal Number and Hint, which the classic game did not
+        // have, sit beside Deal and Undo.
+        game.insert(game.begin() + 1, MenuItemTemplate::command("Deal &Number...", command::DealNumber));
+        game.insert(game.begin() + 7, MenuItemTemplate::command("H&int\tH", command::Hint));
+    }
     return {
-        MenuItemTemplate::popup("&Game",
-                                {
-                                    MenuItemTemplate::command("&Deal\tF2", command::Deal),
-                                    MenuItemTemplate::separator(),
-                                    MenuItemTemplate::command("&Restore...", command::Restore),
-                                    MenuItemTemplate::command("&Save...", command::Save),
-                                    MenuItemTemplate::separator(),
-                                    MenuItemTemplate::command("&Undo\tBksp", command::Undo),
-                                    MenuItemTemplate::command("&Pause\tF3", command::Pause),
-                                    MenuItemTemplate::command("&High Scores...", command::HighScores),
-                                    MenuItemTemplate::separator(),
-                                    MenuItemTemplate::command("&Exit\tAlt+X", command::Exit),
-                                }),
+        MenuItemTemplate::popup("&Game", std::move(game)),
         MenuItemTemplate::popup("&Other",
                                 {
                                     MenuItemTemplate::command("&Deck...", command::Deck),
@@ -46,10 +52,10 @@ std::vector<MenuItemTemplate> kovaniMenu()
     };
 }
 
-platform::AcceleratorTable kovaniAccelerators()
+platform::AcceleratorTable kovaniAccelerators(bool additions)
 {
     using platform::modifier::Alt;
-    return {
+    std::vector<platform::Accelerator> entries = {
         {platform::VK_F1, 0, command::HelpIndex},
         {platform::VK_F2, 0, command::Deal},
         {platform::VK_F3, 0, command::Pause},
@@ -57,6 +63,10 @@ platform::AcceleratorTable kovaniAccelerators()
         {'X', Alt, command::Exit},
         {platform::VK_F10, 0, command::Remove},
     };
+    if (additions) {
+        entries.push_back({'H', 0, command::Hint});
+    }
+    return platform::AcceleratorTable(std::move(entries));
 }
 
 const platform::StringTable& kovaniStrings()
@@ -69,6 +79,8 @@ const platform::StringTable& kovaniStrings()
         {command::Restore, "Restore a saved game"},
         {command::Save, "Save a game"},
         {command::Pause, "Pause or resume the game"},
+        {command::DealNumber, "Deal a game by its number"},
+        {command::Hint, "Show a move of a winning line"},
         {command::Deck, "Choose a new deck design"},
         {command::Preference, "Change default settings"},
         {command::Remove, "Remove a completed card set"},
@@ -111,6 +123,25 @@ void registerDialogTemplates()
         {"BUTTON", "Ok", 101, 66, 131, 34, 14, child | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     };
     DialogTemplates::instance().add(std::move(about));
+
+    // Deviation: the classic game could not deal a chosen game. The number
+    // field holds the number of the deal in play, selected, so that typing
+    // replaces it.
+    DialogTemplate dealNumber;
+    dealNumber.name = "DEALNUMBER";
+    dealNumber.x = 40;
+    dealNumber.y = 40;
+    dealNumber.cx = 160;
+    dealNumber.cy = 62;
+    dealNumber.style = dialogStyle;
+    dealNumber.caption = "Deal Number";
+    dealNumber.items = {
+        {"STATIC", "&Deal number (1 to 2147483647):", -1, 12, 10, 136, 8, child | SS_LEFT | WS_GROUP},
+        {"EDIT", "", 101, 12, 22, 70, 12, child | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_LEFT},
+        {"BUTTON", "Ok", IDOK, 30, 42, 40, 14, child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
+        {"BUTTON", "Cancel", IDCANCEL, 90, 42, 40, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
+    };
+    DialogTemplates::instance().add(std::move(dealNumber));
     registerRecordDialogTemplates();
     registerScoreDialogTemplates();
 }

@@ -12,8 +12,9 @@
 
 namespace resources {
 
-[[nodiscard]] std::vector<platform::MenuItemTemplate> kovaniMenu();
-[[nodiscard]] platform::AcceleratorTable kovaniAccelerators();
+// With `additions`, the items and keys the game adds to the classic ones.
+[[nodiscard]] std::vector<platform::MenuItemTemplate> kovaniMenu(bool additions);
+[[nodiscard]] platform::AcceleratorTable kovaniAccelerators(bool additions);
 [[nodiscard]] const platform::StringTable& kovaniStrings();
 
 // Adds the game's dialog templates to the process's registry.

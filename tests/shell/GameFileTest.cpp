@@ -149,7 +149,7 @@ TEST_F(GameFileTest, AGameThatCannotBeRestoredAtStartUpIsSaidAndTheGameDealsAsUs
     std::vector<std::string> texts;
     start("no such game.kvn", "", [&] { answerBox(texts); });
     EXPECT_EQ(texts, std::vector<std::string>{"Unable to open game file specified"});
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
     EXPECT_EQ(shell->state().dealtCount, 30) << "AutoDeal goes on";
 }
 
@@ -182,7 +182,7 @@ TEST_F(GameFileTest, TheDialogOpensOnTheCurrentFolderAndRefusesWildcards)
     EXPECT_EQ(texts, std::vector<std::string>{"Wildcards are not allowed"});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(active(), main) << "Esc cancelled";
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
 }
 
 TEST_F(GameFileTest, AnEmptyNameGraysOk)
@@ -214,7 +214,7 @@ TEST_F(GameFileTest, SaveComposesThePathForcesTheExtensionAndKeepsTheCaption)
     EXPECT_TRUE(fs::exists(games() / "FRIDAY.kvn"));
     EXPECT_EQ(fs::file_size(games() / "FRIDAY.kvn"), 1070u);
     EXPECT_EQ(std::string(shell->state().windowTitle.data()), "Kovani - FRIDAY");
-    EXPECT_EQ(main->text(), "Kovani") << "saving leaves the caption";
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber())) << "saving leaves the caption";
 }
 
 // A name typed without ".kvn" keeps the old disks' 8 characters before the
@@ -273,7 +273,7 @@ TEST_F(GameFileTest, AtTheRootThePathHasOneSeparator)
     EXPECT_EQ(texts, std::vector<std::string>{"Unable to open game file specified"});
     ASSERT_FALSE(folders.empty());
     EXPECT_NE(folders.front(), "[..]") << "no parent at the root";
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
 }
 
 TEST_F(GameFileTest, FoldersAreChosenByAClickAndEnteredByADoubleClick)
@@ -367,7 +367,7 @@ TEST_F(GameFileTest, ThePauseKeepsItsOwnCaptionThroughTheDialog)
     EXPECT_EQ(main->text(), "Kovani (Paused...)");
     device->key(main, VK_F3);
     run();
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
 
     // A restore that succeeds during a pause resumes with the game's name.
     device->key(main, VK_F3);

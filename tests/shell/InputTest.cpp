@@ -582,7 +582,7 @@ TEST_F(InputTest, NothingLandsOnALiftedCard)
     EXPECT_EQ(shell->state().keyCarry, 0);
     EXPECT_EQ(shell->state().carrying, 0);
     EXPECT_EQ(system->capture(), nullptr);
-    EXPECT_EQ(main->text(), "Kovani") << "a new game";
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber())) << "a new game";
     EXPECT_EQ(shell->state().dealtCount, 30);
     key(VK_SPACE);
     EXPECT_EQ(shell->state().dealtCount, 40) << "and Space deals again";

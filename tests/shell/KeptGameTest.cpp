@@ -97,7 +97,7 @@ TEST_F(KeptGameTest, EveryWayOfEndingKeepsTheGameForTheNextStart)
 
         play();
         EXPECT_EQ(game(), before);
-        EXPECT_EQ(main->text(), "Kovani");
+        EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
         EXPECT_TRUE(grayed(command::Undo));
         EXPECT_FALSE(grayed(command::Save));
         EXPECT_FALSE(grayed(command::Pause));
@@ -139,7 +139,7 @@ TEST_F(KeptGameTest, ARestoredGameComesBackWithItsNameAndPausedComesBackRunning)
     play("[Defaults]\nDeck=2\nBeep=0\nTimedGame=1\n");
     EXPECT_EQ(shell->state().paused, 0);
     EXPECT_EQ(shell->state().gameRunning, 1);
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
     EXPECT_EQ(game(), paused);
 }
 
@@ -193,7 +193,7 @@ TEST_F(KeptGameTest, ANumberedDealStartsInPlaceOfTheKeptGame)
         EXPECT_EQ(shell->state().dealtCount, 30);
         EXPECT_EQ(shell->state().gameRunning, 1);
         EXPECT_FALSE(grayed(command::Save));
-        EXPECT_EQ(main->text(), "Kovani");
+        EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
     }
 }
 

@@ -5,6 +5,7 @@
 // with a given kovani.ini, its messages handled on request, and a look at
 // what the board shows.
 
+#include "shell/NumberedDeals.h"
 #include "shell/Shell.h"
 
 #include "platform/headless/HeadlessDevice.h"

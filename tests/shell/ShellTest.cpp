@@ -94,7 +94,7 @@ TEST_F(ShellTest, AcceleratorsOfGrayedItemsDoNothing)
     device->key(main, VK_F3).key(main, VK_BACK).key(main, VK_F10);
     run();
     EXPECT_TRUE(before == shell->state());
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
 }
 
 TEST_F(ShellTest, AboutIgnoresEnterAndEscAndClosesWithOk)
@@ -191,7 +191,7 @@ TEST_F(ShellTest, ASecondStartBringsTheMainWindowToTheTopBelowItsDialogs)
     });
     system->postMessage(main, WM_COMMAND, command::About, 0);
     run();
-    EXPECT_EQ(order, (std::vector<std::string>{help->text(), "Kovani", "About Kovani"}));
+    EXPECT_EQ(order, (std::vector<std::string>{help->text(), dealCaption(shell->dealNumber()), "About Kovani"}));
     EXPECT_EQ(system->activeWindow(), main);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ShellTest, PauseHidesTheBoardBlinksAndResumes)
     run();
     EXPECT_EQ(shell->state().paused, 0);
     EXPECT_EQ(shell->state().gameRunning, 1);
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
     EXPECT_EQ(menuItemText(getMenu(main), command::Pause), "&Pause\tF3");
     EXPECT_EQ(boardPixel(15 + 28, 85 + 50), cardPixel);
 }
@@ -255,7 +255,7 @@ TEST_F(ShellTest, DealWhilePausedResumesAndDealsANewGame)
     run();
     EXPECT_EQ(shell->state().paused, 0);
     EXPECT_EQ(shell->state().gameRunning, 1);
-    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
     EXPECT_EQ(shell->state().dealtCount, 30);
 }
 
@@ -268,8 +268,9 @@ TEST_F(ShellTest, MenuHintsShowInTheStatusStripAndHoldTheAnimation)
     EXPECT_EQ(shell->state().animationHold, 0);
 }
 
-// Start-up draws the stock's delay and then the deck; a new game draws the
-// deck and then the delay, every time seeded from the clock.
+// The classic game: start-up draws the stock's delay and then the deck; a
+// new game draws the deck and then the delay, every time seeded from the
+// clock.
 TEST_F(ShellTest, GamesAreDealtFromTheDrawsOfTheShellsGenerator)
 {
     std::vector<int> draws{32767};  // start-up: a delay of 20
@@ -279,7 +280,7 @@ TEST_F(ShellTest, GamesAreDealtFromTheDrawsOfTheShellsGenerator)
     draws.push_back(0);  // F2: a delay of 1
     auto owned = std::make_unique<testsupport::ScriptedRandom>(draws);
     const testsupport::ScriptedRandom& random = *owned;
-    startWith("", std::move(owned));
+    startWith("[Defaults]\nClassic=1\n", std::move(owned));
 
     const std::vector<std::uint16_t> highestFirst = testsupport::highestFirstDeck();
     auto dealtDeck = [this] {

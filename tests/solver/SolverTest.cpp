@@ -9,11 +9,14 @@
 #include "solver/HintLine.h"
 #include "solver/MoveText.h"
 #include "solver/Replay.h"
+#include "solver/SearchWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -284,62 +287,69 @@ TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
 }
 
 // The hints keep to the line of the first: while the board stands on it,
-// even back at its start, the next move comes from the line and no search
-// is made (a search with no memory at all finds nothing); a board off the
-// line is solved afresh.
+// even back at its start, the next move comes from the line; a board off
+// the line has no move there. A board given up stays given up until the
+// hints are cleared.
 TEST(Solver, HintsKeepToOneLineWhileTheBoardStandsOnIt)
 {
     const GameState start = numberedDeal(4);
-    Limits starved;
-    starved.memoryBytes = 1;
+    const Result solved = solve(start, {});
+    ASSERT_EQ(solved.verdict, Verdict::Winnable);
 
     HintLine hints;
-    const std::optional<Move> first = hints.next(start, {});
+    EXPECT_FALSE(hints.onLine(start).has_value()) << "no line kept yet";
+    hints.keep(start, solved.moves);
+    const std::optional<Move> first = hints.onLine(start);
     ASSERT_TRUE(first.has_value());
     GameState game = start;
     QuietHost host;
     ASSERT_TRUE(playMove(game, host, Settings{}, *first));
-    const std::optional<Move> second = hints.next(game, starved);
+    const std::optional<Move> second = hints.onLine(game);
     ASSERT_TRUE(second.has_value()) << "the board stands on the line";
-    EXPECT_TRUE(playMove(game, host, Settings{}, *second));
-    EXPECT_EQ(hints.next(start, starved), first) << "taken back to the line's start";
-    EXPECT_FALSE(hints.next(numberedDeal(5), starved).has_value()) << "another deal is off the line";
+    EXPECT_EQ(*second, solved.moves[1]);
+    EXPECT_EQ(hints.onLine(start), first) << "taken back to the line's start";
+    EXPECT_FALSE(hints.onLine(numberedDeal(5)).has_value()) << "another deal is off the line";
+
+    EXPECT_FALSE(hints.givenUp(game));
+    hints.giveUp(game);
+    EXPECT_TRUE(hints.givenUp(game));
+    EXPECT_FALSE(hints.givenUp(start));
+    hints.clear();
+    EXPECT_FALSE(hints.givenUp(game));
+    EXPECT_FALSE(hints.onLine(start).has_value());
 }
 
-// A hint that finds nothing in its time searches on for that board, and the
-// next hint for it waits for that search and keeps to its line. A search
-// still going on stops at once when the hints go.
-TEST(Solver, AHintThatFoundNothingInTimeSearchesOnForTheNextOne)
+// The worker's searches: a newer search stops the one going on, which then
+// reports nothing, and the newer one reports with its own ticket. A search
+// still going on stops at once when the worker goes.
+TEST(Solver, ANewSearchOnTheWorkerStopsTheOneGoingOn)
 {
-    Limits quick;
-    quick.seconds = 0.001;
-    Limits later;
-    later.seconds = 120;
-    later.memoryBytes = std::size_t{512} << 20;
-    Limits starved;
-    starved.memoryBytes = 1;
-    {
-        // Deal 59 takes about a second.
-        const GameState start = numberedDeal(59);
-        HintLine hints(later);
-        EXPECT_FALSE(hints.next(start, quick).has_value());
-        // Time to wait, but no memory for a search of its own.
-        Limits wait = starved;
-        wait.seconds = 120;
-        const std::optional<Move> first = hints.next(start, wait);
-        ASSERT_TRUE(first.has_value()) << "the search went on";
-        GameState game = start;
-        QuietHost host;
-        ASSERT_TRUE(playMove(game, host, Settings{}, *first));
-        EXPECT_TRUE(hints.next(game, starved).has_value()) << "its line is kept";
-    }
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::vector<std::pair<std::uint64_t, Verdict>> results;
+    Limits long_;
+    long_.seconds = 120;
     const auto before = std::chrono::steady_clock::now();
     {
-        // Deal 2392 is not decided in minutes.
-        HintLine hints(later);
-        EXPECT_FALSE(hints.next(numberedDeal(2392), quick).has_value());
+        SearchWorker worker([&](std::uint64_t ticket, Result result) {
+            const std::lock_guard lock(mutex);
+            results.emplace_back(ticket, result.verdict);
+            reported.notify_all();
+        });
+        // Deal 2392 is not decided in minutes; deal 4 in milliseconds.
+        const std::uint64_t stale = worker.start(numberedDeal(2392), long_);
+        const std::uint64_t fresh = worker.start(numberedDeal(4), long_);
+        EXPECT_GT(fresh, stale);
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(reported.wait_for(lock, std::chrono::seconds(30), [&] { return !results.empty(); }));
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results.front(), std::make_pair(fresh, Verdict::Winnable));
+        }
+        (void)worker.start(numberedDeal(2392), long_);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(results.size(), 1u) << "the search stopped by the worker's end reported";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
 TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/HintMarks.h"
+
+#include "engine/Foundations.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DeviceContext.h"
+
+namespace kovani {
+
+namespace {
+
+// The frame's black line and yellow band, outside the cards.
+constexpr int kFrameWidth = 3;
+
+platform::Rect cardAt(int x, int y) { return platform::Rect::ofSize(x, y, kCardSize, kCardSize); }
+
+platform::Rect inflated(const platform::Rect& r, int by)
+{
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+}  // namespace
+
+HintMarks hintMarksFor(const GameState& state, const solver::Move& move)
+{
+    using Kind = solver::Move::Kind;
+    switch (move.kind) {
+    case Kind::Deal:
+        return {cardAt(state.stockX, state.stockY), std::nullopt};
+    case Kind::Turn: {
+        const CardRecord& top = state.cards[state.columns[move.from].top()];
+        return {cardAt(top.x, top.y), std::nullopt};
+    }
+    case Kind::Home: {
+        const CardRecord& top = state.cards[state.columns[move.from].top()];
+        const int pile = findFoundation(state, state.columns[move.from].top());
+        HintMarks marks{cardAt(top.x, top.y), std::nullopt};
+        if (pile >= 0) {
+            marks.to = cardAt(state.columnX[pile], state.stockY);
+        }
+        return marks;
+    }
+    case Kind::Run: {
+        const Column& from = state.columns[move.from];
+        const CardRecord& first = state.cards[from.slots[from.count - move.count + 1]];
+        const CardRecord& last = state.cards[from.top()];
+        HintMarks marks{{first.x, first.y, first.x + kCardSize, last.y + kCardSize}, std::nullopt};
+        const Column& to = state.columns[move.to];
+        if (to.count == 0) {
+            marks.to = cardAt(state.columnX[move.to], kTableauTop);
+        } else {
+            const CardRecord& target = state.cards[to.top()];
+            marks.to = cardAt(target.x, target.y);
+        }
+        return marks;
+    }
+    }
+    return {};
+}
+
+platform::Rect markedArea(const platform::Rect& marked) { return inflated(marked, kFrameWidth); }
+
+void drawHintMarks(platform::DeviceContext& dc, const HintMarks& marks)
+{
+    const platform::Brush black = platform::Brush::solid(platform::rgb(0, 0, 0));
+    const platform::Brush yellow = platform::Brush::solid(platform::rgb(255, 230, 0));
+    const auto frame = [&](const platform::Rect& r) {
+        dc.frameRect(inflated(r, kFrameWidth), black);
+        dc.frameRect(inflated(r, kFrameWidth - 1), yellow);
+        dc.frameRect(inflated(r, kFrameWidth - 2), yellow);
+    };
+    frame(marks.from);
+    if (marks.to) {
+        frame(*marks.to);
+    }
+}
+
+}  // namespace kovani
