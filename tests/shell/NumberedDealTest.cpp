@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every deal by its number: Deal and the automatic deal deal a numbered
+// deal named in the caption, the Deal Number dialog deals the number typed
+// and refuses anything else, and the classic game (Classic=1) has its own
+// menus, keys and captions exactly.
+
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/NewGame.h"
+#include "platform/dialogs/DialogItems.h"
+#include "records/SavedGameFile.h"
+#include "shell/NumberedDeals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+class NumberedDealTest : public test::ShellFixture {
+protected:
+    // The game menu's item texts, in order ("-" for a separator).
+    [[nodiscard]] std::vector<std::string> gameMenu() const
+    {
+        std::vector<std::string> texts;
+        for (const Menu::Item& item : getMenu(main)->items().front().popup->items()) {
+            texts.push_back(item.isSeparator() ? "-" : item.text);
+        }
+        return texts;
+    }
+
+    [[nodiscard]] std::vector<std::uint16_t> deckOf(std::uint32_t number) const
+    {
+        GameState dealt;
+        shuffleNumberedDeal(dealt, number);
+        return {dealt.deckOrder.begin() + 1, dealt.deckOrder.end()};
+    }
+
+    [[nodiscard]] std::vector<std::uint16_t> deckInPlay() const
+    {
+        return {shell->state().deckOrder.begin() + 1, shell->state().deckOrder.end()};
+    }
+
+    // Runs Deal Number: for each text, notes the field, types the text over
+    // it (the field's text is selected), presses Enter and notes the message
+    // box that comes, answered with Enter; the last text must close it.
+    std::vector<std::string> dealNumber(const std::vector<std::string>& texts)
+    {
+        std::vector<std::string> said;
+        std::function<void(std::size_t)> step = [&](std::size_t i) {
+            Window* dialog = system->activeWindow();
+            said.push_back("field: " + getDlgItemText(dialog, 101));
+            const std::size_t before = device->messageBoxes().size();
+            device->type(dialog, texts[i]);
+            device->key(dialog, VK_RETURN);
+            device->call([&, before, i] {
+                if (device->messageBoxes().size() > before) {
+                    said.push_back(device->messageBoxes().back().text);
+                    device->key(system->activeWindow(), VK_RETURN);
+                }
+                if (i + 1 < texts.size()) {
+                    device->call([&step, i] { step(i + 1); });
+                }
+            });
+        };
+        device->call([&step] { step(0); });
+        system->postMessage(main, WM_COMMAND, command::DealNumber, 0);
+        run();
+        return said;
+    }
+};
+
+TEST_F(NumberedDealTest, EveryDealHasANumberNamedInTheCaption)
+{
+    startWith("[Defaults]\nKeepGame=0\n");
+    const std::uint32_t first = shell->dealNumber();
+    ASSERT_NE(first, 0u) << "the automatic deal";
+    EXPECT_EQ(main->text(), "Kovani - Deal " + std::to_string(first));
+    EXPECT_EQ(deckInPlay(), deckOf(first));
+
+    device->key(main, VK_F2);
+    run();
+    const std::uint32_t second = shell->dealNumber();
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(main->text(), "Kovani - Deal " + std::to_string(second));
+    EXPECT_EQ(deckInPlay(), deckOf(second)) << "dealt as --deal deals it";
+
+    // Saved right after the deal, the file holds the deck of that number.
+    const std::vector<std::uint8_t> saved = encodeSavedGame(shell->state(), 1);
+    GameState fromFile;
+    ASSERT_TRUE(decodeSavedGame(saved, Settings{}.backId(), fromFile).has_value());
+    EXPECT_EQ(std::vector<std::uint16_t>(fromFile.deckOrder.begin() + 1, fromFile.deckOrder.end()), deckOf(second));
+
+    // The pause keeps the caption and gives it back.
+    device->key(main, VK_F3);
+    run();
+    EXPECT_EQ(main->text(), "Kovani (Paused...)");
+    device->key(main, VK_F3);
+    run();
+    EXPECT_EQ(main->text(), "Kovani - Deal " + std::to_string(second));
+
+    // Numbers a moment apart lie far apart, always within 1 to 2^31 - 1.
+    for (std::uint64_t ticks : {0ULL, 1ULL, 2ULL, ~0ULL}) {
+        const std::uint32_t number = dealNumberFrom(ticks);
+        EXPECT_GE(number, kFirstDealNumber);
+        EXPECT_LE(number, kLastDealNumber);
+    }
+    EXPECT_NE(dealNumberFrom(1), dealNumberFrom(2));
+    EXPECT_EQ(dealNumberInCaption("Kovani - Deal 1234"), 1234u);
+    EXPECT_EQ(dealNumberInCaption("Kovani - DEAL1234"), 0u);
+    EXPECT_EQ(dealNumberInCaption("Kovani - Deal 99999999999"), 0u);
+}
+
+TEST_F(NumberedDealTest, DealNumberDealsTheNumberTypedAndRefusesAnythingElse)
+{
+    startGame("[Defaults]\nKeepGame=0\n", "", nullptr, [this] { shell->startWithDeal(77); });
+    const std::string bad = "Please enter a deal number from 1 to 2147483647.";
+    const std::vector<std::string> said = dealNumber({"0", "12a", "2147483648", "  ", " 1234 "});
+    EXPECT_EQ(said, (std::vector<std::string>{"field: 77", bad, "field: 0", bad, "field: 12a", bad,
+                                              "field: 2147483648", bad, "field:   "}))
+        << "the field shows the number in play and keeps what was typed after a refusal";
+    EXPECT_EQ(shell->dealNumber(), 1234u);
+    EXPECT_EQ(main->text(), "Kovani - Deal 1234");
+    EXPECT_EQ(deckInPlay(), deckOf(1234));
+    EXPECT_TRUE(grayed(command::Undo));
+
+    // Cancel leaves the game as it was.
+    const GameState before = shell->state();
+    device->call([this] { device->key(system->activeWindow(), VK_ESCAPE); });
+    system->postMessage(main, WM_COMMAND, command::DealNumber, 0);
+    run();
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_EQ(main->text(), "Kovani - Deal 1234");
+}
+
+TEST_F(NumberedDealTest, ClassicGivesBackTheClassicMenusKeysAndCaptions)
+{
+    startWith("[Defaults]\nKeepGame=0\n");
+    EXPECT_EQ(gameMenu(), (std::vector<std::string>{"&Deal\tF2", "Deal &Number...", "-", "&Restore...",
+                                                    "&Save...", "-", "&Undo\tBksp", "H&int\tH", "&Pause\tF3",
+                                                    "&High Scores...", "-", "&Exit\tAlt+X"}));
+
+    startWith("[Defaults]\nClassic=1\n");
+    EXPECT_EQ(gameMenu(), (std::vector<std::string>{"&Deal\tF2", "-", "&Restore...", "&Save...", "-", "&Undo\tBksp",
+                                                    "&Pause\tF3", "&High Scores...", "-", "&Exit\tAlt+X"}));
+    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(shell->dealNumber(), 0u);
+    EXPECT_EQ(shell->settings().KeepGame, 0) << "Classic=1 keeps no game";
+    device->key(main, VK_F2);
+    run();
+    EXPECT_EQ(main->text(), "Kovani");
+    // Deal Number's command does nothing in the classic game.
+    const GameState before = shell->state();
+    system->postMessage(main, WM_COMMAND, command::DealNumber, 0);
+    run();
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_EQ(system->activeWindow(), main);
+
+    // --deal N still deals N, under the classic caption.
+    startGame("[Defaults]\nClassic=1\n", "", nullptr, [this] { shell->startWithDeal(1234); });
+    EXPECT_EQ(main->text(), "Kovani");
+    EXPECT_EQ(deckInPlay(), deckOf(1234));
+}
+
+}  // namespace
+}  // namespace kovani
