@@ -162,6 +162,9 @@ LResult Shell::handleMessage(Window* window, unsigned message, WParam wParam, LP
     case kSearchFinished:
         onSearchFinished();
         return 0;
+    case kHandOver:
+        onHandOver();
+        return 0;
     case WM_CREATE:
         return onCreate(window);
     case WM_DESTROY:
@@ -366,6 +369,9 @@ void Shell::onTimer()
         animateBack(mainWindow_, state_, settings_, images_);
     }
     keepGame(false);
+    if (!handedOver_.empty()) {
+        onHandOver();
+    }
 }
 
 // --- The kept game ------------------------------------------------------------

@@ -93,6 +93,11 @@ public:
     // Brings the main window to the top, as a second start of the program
     // asks: found by its class, as the entry point finds a running game.
     void bringToTop();
+    // A second start of the program handed over its request (made by
+    // handOverRequest): the main window comes to the top, and the game
+    // deals the number or restores the saved game the request names, as
+    // soon as no dialog is up.
+    void handOver(const std::string& request);
     // Handles every message that is ready, as the loop would, and returns
     // (tests). False once WM_QUIT has come.
     bool handlePendingMessages();
@@ -154,6 +159,7 @@ private:
     void onEraseBackground(platform::DeviceContext& dc);
     void onTimer();
     void onMenuSelect(platform::WParam wParam, platform::LParam lParam);
+    void onHandOver();
     void onCommand(platform::WParam wParam, platform::LParam lParam);
     void onMouseMove(platform::WParam wParam, platform::LParam lParam);
     void onButtonDown();
@@ -262,6 +268,8 @@ private:
     bool lostSaid_ = false;
     std::string note_;
     std::optional<HintMarks> marks_;
+    // Requests of other starts, waiting for the dialogs to close.
+    std::vector<std::string> handedOver_;
     std::optional<solver::Move> shownHint_;
     std::uint64_t hintPositions_ = kHintPositions;
     // A finished search, handed over from the solver's thread.

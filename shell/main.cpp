@@ -15,6 +15,7 @@
 #include "resources/Resources.h"
 #include "shell/CommandLine.h"
 #include "shell/DataFiles.h"
+#include "shell/HandOver.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 
@@ -130,8 +131,8 @@ int main(int argc, char** argv)
 
     using Claim = platform::SingleInstance::Outcome;
     Claim claim = Claim::Unavailable;
-    std::optional<platform::SingleInstance> instance =
-        platform::SingleInstance::claim(platform::SingleInstance::sessionName(), claim);
+    std::optional<platform::SingleInstance> instance = platform::SingleInstance::claim(
+        platform::SingleInstance::sessionName(), claim, kovani::handOverRequest(command.dealNumber, commandLine));
     if (claim == Claim::AnotherRunning) {
         return 0;
     }
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
     }
     screen->onConnectionLost([&shell] { shell.keepGameNow(); });
     if (instance) {
-        screen->acceptRaiseRequests(*instance, [&shell] { shell.bringToTop(); });
+        screen->acceptRequests(*instance, [&shell](const std::string& request) { shell.handOver(request); });
     }
     const int status = shell.messageLoop();
     // The size is written only when the player changed it: a game never

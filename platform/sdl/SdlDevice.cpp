@@ -229,16 +229,20 @@ void SdlDevice::onConnectionLost(std::function<void()> lastWords) { connectionLo
 
 std::unique_ptr<Device> createSdlDevice(std::string* error) { return SdlDevice::open(error); }
 
-void SdlDevice::acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise)
+void SdlDevice::acceptRequests(SingleInstance& instance, std::function<void(const std::string&)> onRequest)
 {
     // The listener thread raises a flag and wakes the main thread's wait
     // through an eventfd of our own. Pushing an SDL event from that thread
     // would make SDL wake the main thread by sending an X event to a
     // window, which fails with BadWindow (and ends the program) when that
     // window is being destroyed at the same moment.
-    onRaise_ = std::move(onRaise);
-    instance.listen([flag = raiseRequested_, wake = wake_] {
-        flag->store(true);
+    onRequest_ = std::move(onRequest);
+    instance.listen([requests = requests_, wake = wake_](const std::string& request) {
+        {
+            const std::lock_guard lock(requests->mutex);
+            requests->texts.push_back(request);
+        }
+        requests->waiting.store(true);
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake->get(), &one, sizeof one);
     });
@@ -291,7 +295,7 @@ int SdlDevice::connectionFd()
 
 void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 {
-    if (!pendingText_.empty() || raiseRequested_->load() || endRequested.load()) {
+    if (!pendingText_.empty() || requests_->waiting.load() || endRequested.load()) {
         return;
     }
     sdl::reportFirstIdle();
@@ -334,8 +338,17 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
 
 std::optional<InputEvent> SdlDevice::pollInput()
 {
-    if (raiseRequested_->exchange(false) && onRaise_) {
-        onRaise_();
+    if (requests_->waiting.exchange(false)) {
+        std::vector<std::string> texts;
+        {
+            const std::lock_guard lock(requests_->mutex);
+            texts.swap(requests_->texts);
+        }
+        for (const std::string& text : texts) {
+            if (onRequest_) {
+                onRequest_(text);
+            }
+        }
     }
     if (endRequested.exchange(false)) {
         InputEvent end;

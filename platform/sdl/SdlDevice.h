@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,10 +71,10 @@ public:
     SdlDevice& operator=(const SdlDevice&) = delete;
     ~SdlDevice() override;
 
-    // Calls `onRaise` on the program's thread whenever another start asks
-    // `instance` to come to the top. The instance must be destroyed before
-    // this device.
-    void acceptRaiseRequests(SingleInstance& instance, std::function<void()> onRaise);
+    // Calls `onRequest` on the program's thread with every request another
+    // start hands to `instance` (empty: come to the top). The instance must
+    // be destroyed before this device.
+    void acceptRequests(SingleInstance& instance, std::function<void(const std::string&)> onRequest);
 
     // Runs `lastWords` when the display goes away under the program, just
     // before it ends (nothing can be drawn or asked of the display then).
@@ -168,14 +169,20 @@ private:
     [[nodiscard]] int connectionFd();
     int xConnection_ = -1;
     bool connectionLooked_ = false;
-    std::shared_ptr<std::atomic<bool>> raiseRequested_ = std::make_shared<std::atomic<bool>>(false);
+    // The requests of other starts, from the listener's thread.
+    struct Requests {
+        std::atomic<bool> waiting{false};
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    };
+    std::shared_ptr<Requests> requests_ = std::make_shared<Requests>();
     std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests and the end signals write to
     int scale_ = 1;
     int askedScale_ = 0;
     SizableStart start_;
     std::optional<SizableState> sizableState_;
     std::optional<SizableState> sizableFirst_;
-    std::function<void()> onRaise_;
+    std::function<void(const std::string&)> onRequest_;
 };
 
 // The device for the real screen, or null with the reason in `error`.

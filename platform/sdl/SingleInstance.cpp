@@ -24,7 +24,9 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kRaiseRequest = "raise\n";
+// A request is what the second start writes before it shuts its side:
+// nothing for a bare raise, else a few words of the program's own.
+constexpr std::size_t kLongestRequest = 16384;
 constexpr int kReadTimeoutMs = 500;  // a client that connects and says nothing
 constexpr int kClaimAttempts = 5;
 
@@ -95,11 +97,13 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
-// Reads one short request, giving up on a silent client after a moment.
+// Reads a request up to the client's end, giving up on a client that goes
+// silent for a moment. A request longer than any of ours is no request:
+// false, as for a silent client.
 bool readRequest(int fd, std::string& request)
 {
-    std::array<char, 32> buffer{};
-    while (request.size() < buffer.size()) {
+    std::array<char, 4096> buffer{};
+    for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, kReadTimeoutMs) <= 0) {
             return false;
@@ -108,20 +112,22 @@ bool readRequest(int fd, std::string& request)
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            break;
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
         }
         request.append(buffer.data(), static_cast<std::size_t>(n));
-        if (request.find('\n') != std::string::npos) {
-            break;
+        if (request.size() > kLongestRequest) {
+            return false;
         }
     }
-    return true;
 }
 
-// Asks the holder of `address` to raise its window. Nothing when nobody
-// answers there (yet).
-std::optional<SingleInstance::Outcome> askHolder(const Address& address)
+// Hands `request` to the holder of `address`, which raises its window.
+// Nothing when nobody answers there (yet).
+std::optional<SingleInstance::Outcome> askHolder(const Address& address, std::string_view request)
 {
     UniqueFd client = newSocket();
     if (!client.valid() || ::connect(client.get(), address.raw(), address.length) != 0) {
@@ -130,7 +136,9 @@ std::optional<SingleInstance::Outcome> askHolder(const Address& address)
     if (!peerIsThisUser(client.get())) {
         return SingleInstance::Outcome::HeldByAnotherUser;
     }
-    [[maybe_unused]] const bool sent = writeAll(client.get(), kRaiseRequest);
+    if (writeAll(client.get(), request)) {
+        ::shutdown(client.get(), SHUT_WR);
+    }
     return SingleInstance::Outcome::AnotherRunning;
 }
 
@@ -167,7 +175,7 @@ struct SingleInstance::State {
         }
     }
 
-    void serve(const std::function<void()>& onRaise) const
+    void serve(const std::function<void(const std::string&)>& onRequest) const
     {
         for (;;) {
             std::array<pollfd, 2> fds{{{listener.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}}};
@@ -188,8 +196,8 @@ struct SingleInstance::State {
                 continue;
             }
             std::string request;
-            if (readRequest(client.get(), request) && request == kRaiseRequest) {
-                onRaise();
+            if (readRequest(client.get(), request)) {
+                onRequest(request);
             }
         }
     }
@@ -233,13 +241,14 @@ std::optional<std::filesystem::path> SingleInstance::privateRuntimeDirectory()
     return std::filesystem::path(runtime);
 }
 
-std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outcome& outcome)
+std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outcome& outcome, std::string_view request)
 {
-    return claim(name, outcome, privateRuntimeDirectory());
+    return claimIn(name, outcome, privateRuntimeDirectory(), request);
 }
 
-std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outcome& outcome,
-                                                    const std::optional<std::filesystem::path>& runtimeDirectory)
+std::optional<SingleInstance> SingleInstance::claimIn(std::string_view name, Outcome& outcome,
+                                                    const std::optional<std::filesystem::path>& runtimeDirectory,
+                                                    std::string_view request)
 {
     outcome = Outcome::Unavailable;
     auto state = std::make_unique<State>();
@@ -290,7 +299,7 @@ std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outco
                 return std::nullopt;
             }
         }
-        if (const std::optional<Outcome> answer = askHolder(address)) {
+        if (const std::optional<Outcome> answer = askHolder(address, request)) {
             outcome = *answer;
             return std::nullopt;
         }
@@ -299,13 +308,13 @@ std::optional<SingleInstance> SingleInstance::claim(std::string_view name, Outco
     return std::nullopt;
 }
 
-void SingleInstance::listen(std::function<void()> onRaise)
+void SingleInstance::listen(std::function<void(const std::string&)> onRequest)
 {
     if (!state_ || state_->thread.joinable()) {
         return;
     }
     State* state = state_.get();
-    state->thread = std::thread([state, callback = std::move(onRaise)] { state->serve(callback); });
+    state->thread = std::thread([state, callback = std::move(onRequest)] { state->serve(callback); });
 }
 
 }  // namespace platform

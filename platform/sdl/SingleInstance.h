@@ -3,7 +3,8 @@
 
 // One running game per user and display. The first start claims a Unix
 // socket named after the user and the display and listens on it; a second
-// start finds it taken, asks the first to raise its main window and ends.
+// start finds it taken, hands its request to the first (which raises its
+// main window and may do more) and ends.
 //
 // The socket lives in the user's private runtime folder ($XDG_RUNTIME_DIR)
 // when there is one, guarded by a lock file that the system releases with
@@ -26,7 +27,7 @@ class SingleInstance {
 public:
     enum class Outcome {
         Claimed,            // this process holds the name
-        AnotherRunning,     // our other instance was asked to raise: end with status 0
+        AnotherRunning,     // our other instance took the request: end with status 0
         HeldByAnotherUser,  // the name is someone else's: run without the check
         Unavailable,        // sockets failed: run without the check
     };
@@ -41,19 +42,23 @@ public:
     [[nodiscard]] static bool isPrivateDirectory(const std::filesystem::path& directory);
 
     // Claims `name`, in `runtimeDirectory` when given, else as an abstract
-    // socket. Returns the instance only for Outcome::Claimed.
-    [[nodiscard]] static std::optional<SingleInstance> claim(std::string_view name, Outcome& outcome);
-    [[nodiscard]] static std::optional<SingleInstance> claim(
-        std::string_view name, Outcome& outcome, const std::optional<std::filesystem::path>& runtimeDirectory);
+    // socket. Returns the instance only for Outcome::Claimed; when another
+    // instance of ours holds the name, it is handed `request` (empty: only
+    // raise), at most 16 KiB.
+    [[nodiscard]] static std::optional<SingleInstance> claim(std::string_view name, Outcome& outcome,
+                                                             std::string_view request = {});
+    [[nodiscard]] static std::optional<SingleInstance> claimIn(
+        std::string_view name, Outcome& outcome, const std::optional<std::filesystem::path>& runtimeDirectory,
+        std::string_view request = {});
 
     SingleInstance(SingleInstance&&) noexcept;
     SingleInstance& operator=(SingleInstance&&) noexcept;
     ~SingleInstance();
 
     // Starts a background thread that waits for requests without polling and
-    // calls `onRaise` (on that thread) for each one from this same user.
+    // calls `onRequest` (on that thread) with each one from this same user.
     // Call at most once.
-    void listen(std::function<void()> onRaise);
+    void listen(std::function<void(const std::string&)> onRequest);
 
 private:
     struct State;

@@ -193,8 +193,17 @@ TEST_F(KeptGameTest, ANumberedDealStartsInPlaceOfTheKeptGame)
         EXPECT_EQ(shell->state().dealtCount, 30);
         EXPECT_EQ(shell->state().gameRunning, 1);
         EXPECT_FALSE(grayed(command::Save));
-        EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
+        EXPECT_EQ(main->text(), "Kovani - Deal 1234");
     }
+
+    // Kept and found again, the deal comes back with its number, which the
+    // caption in the kept file names.
+    space();
+    shell.reset();
+    startGame(kIni, "", nullptr, [this] { shell->keepGameIn(&store_); });
+    EXPECT_EQ(shell->state().dealtCount, 40);
+    EXPECT_EQ(main->text(), "Kovani - Deal 1234");
+    EXPECT_EQ(shell->dealNumber(), 1234u);
 }
 
 // The game is kept within a second of every change while it runs, so a

@@ -9,7 +9,9 @@
 #include "engine/NewGame.h"
 #include "platform/dialogs/DialogItems.h"
 #include "records/SavedGameFile.h"
+#include "shell/HandOver.h"
 #include "shell/NumberedDeals.h"
+#include "tests/support/SavedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,65 @@ TEST_F(NumberedDealTest, ClassicGivesBackTheClassicMenusKeysAndCaptions)
     startGame("[Defaults]\nClassic=1\n", "", nullptr, [this] { shell->startWithDeal(1234); });
     EXPECT_EQ(main->text(), "Kovani");
     EXPECT_EQ(deckInPlay(), deckOf(1234));
+}
+
+// A second start hands its deal number or saved game to the running game,
+// which carries it out as its own command would, once no dialog is up; the
+// classic game only comes to the top.
+TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
+{
+    EXPECT_EQ(handOverRequest(0, ""), "");
+    EXPECT_EQ(handOverRequest(1234, "ignored.kvn"), "deal 1234");
+    EXPECT_EQ(handOverRequest(0, "/a/../b/game.kvn"), "open /b/game.kvn");
+    EXPECT_EQ(parseHandOverRequest("deal 1234").dealNumber, 1234u);
+    for (const char* bare : {"", "deal 0", "deal 2147483648", "deal -1", "open relative.kvn", "open ", "raise"}) {
+        EXPECT_EQ(parseHandOverRequest(bare).kind, HandOverRequest::Kind::Raise) << bare;
+    }
+
+    startWith("[Defaults]\nKeepGame=0\nTimedGame=0\n");
+    shell->handOver(handOverRequest(1234, ""));
+    run();
+    EXPECT_EQ(main->text(), "Kovani - Deal 1234");
+    EXPECT_EQ(deckInPlay(), deckOf(1234));
+
+    GameState saved = testsupport::dealtGame(2);
+    const std::filesystem::path game = workFolder() / "saved.kvn";
+    testsupport::writeSavedGame(game, saved, 0);
+    shell->handOver(handOverRequest(0, game.string()));
+    run();
+    EXPECT_EQ(main->text(), "Kovani - saved");
+    EXPECT_EQ(shell->state().dealtCount, saved.dealtCount);
+    EXPECT_EQ(shell->dealNumber(), 0u);
+
+    // A file that cannot be read is said as the Restore command says it,
+    // and the game in play stays, with its name.
+    const GameState before = shell->state();
+    device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    shell->handOver(handOverRequest(0, (workFolder() / "missing.kvn").string()));
+    run();
+    ASSERT_FALSE(device->messageBoxes().empty());
+    EXPECT_EQ(device->messageBoxes().back().text, "Unable to open game file specified");
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_EQ(main->text(), "Kovani - saved");
+
+    // With the About box up, the deal waits for it to close.
+    device->call([this] {
+        shell->handOver(handOverRequest(77, ""));
+        device->call([this] { system->sendMessage(system->activeWindow(), WM_COMMAND, 101, 0); });
+    });
+    system->postMessage(main, WM_COMMAND, command::About, 0);
+    run();
+    EXPECT_EQ(shell->dealNumber(), 0u) << "not under the dialog";
+    device->advance(600);
+    run();
+    EXPECT_EQ(main->text(), "Kovani - Deal 77");
+
+    startWith("[Defaults]\nClassic=1\n");
+    const GameState classic = shell->state();
+    shell->handOver(handOverRequest(1234, ""));
+    run();
+    EXPECT_TRUE(shell->state() == classic);
+    EXPECT_EQ(main->text(), "Kovani");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ int main()
             system.showWindow(main, SW_SHOW);
             system.updateWindow(main);
             if (instance) {
-                screen.acceptRaiseRequests(*instance, [&system, main] { system.bringWindowToTop(main); });
+                screen.acceptRequests(*instance, [&system, main](const std::string&) { system.bringWindowToTop(main); });
             }
             Msg msg;
             while (system.getMessage(msg)) {

@@ -201,14 +201,14 @@ TEST_F(SdlDeviceTest, RaiseRequestWakesTheWaitEvenWhileWindowsAreDestroyed)
 {
     const std::string name = "kovani-test-wake-" + std::to_string(::getpid());
     SingleInstance::Outcome outcome{};
-    std::optional<SingleInstance> instance = SingleInstance::claim(name, outcome, std::nullopt);
+    std::optional<SingleInstance> instance = SingleInstance::claimIn(name, outcome, std::nullopt);
     ASSERT_TRUE(instance.has_value());
     int raised = 0;
-    screen_->acceptRaiseRequests(*instance, [&raised] { ++raised; });
+    screen_->acceptRequests(*instance, [&raised](const std::string&) { ++raised; });
 
     const auto ask = [&name] {
         SingleInstance::Outcome second{};
-        (void)SingleInstance::claim(name, second, std::nullopt);
+        (void)SingleInstance::claimIn(name, second, std::nullopt);
     };
     pumpFor(50);
     const std::uint64_t before = screen_->nowMs();

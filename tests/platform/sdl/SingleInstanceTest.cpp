@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -62,7 +63,7 @@ protected:
     }
     std::optional<SingleInstance> claim(const std::string& name, Outcome& outcome) const
     {
-        return SingleInstance::claim(name, outcome, place());
+        return SingleInstance::claimIn(name, outcome, place());
     }
 
     kovani::test::TemporaryFolder runtime_{"kovani-runtime"};  // stands for $XDG_RUNTIME_DIR
@@ -79,13 +80,43 @@ TEST_P(SingleInstancePlaces, SecondClaimAsksTheFirstToRaise)
     EXPECT_EQ(outcome, Outcome::Claimed);
 
     RaiseCounter counter;
-    first->listen([&counter] { counter.raised(); });
+    first->listen([&counter](const std::string&) { counter.raised(); });
     for (int start = 1; start <= 2; ++start) {
         std::optional<SingleInstance> second = claim(name, outcome);
         EXPECT_FALSE(second.has_value());
         EXPECT_EQ(outcome, Outcome::AnotherRunning);
         EXPECT_TRUE(counter.waitFor(start)) << "start " << start;
     }
+}
+
+// A second start's request reaches the first whole, whatever bytes it holds
+// (a path may hold spaces and line ends); one longer than any of ours is
+// dropped.
+TEST_P(SingleInstancePlaces, TheRequestOfASecondStartArrivesWhole)
+{
+    const std::string name = uniqueName("request");
+    Outcome outcome = Outcome::Unavailable;
+    std::optional<SingleInstance> first = claim(name, outcome);
+    ASSERT_TRUE(first.has_value());
+    RaiseCounter counter;
+    std::mutex mutex;
+    std::vector<std::string> received;
+    first->listen([&](const std::string& request) {
+        {
+            const std::lock_guard lock(mutex);
+            received.push_back(request);
+        }
+        counter.raised();
+    });
+    const std::vector<std::string> requests = {"", "deal 1234", "open /tmp/a game\nwith two lines.kvn",
+                                               std::string(5000, 'x'), std::string(20000, 'y'), "deal 7"};
+    for (const std::string& request : requests) {
+        EXPECT_FALSE(SingleInstance::claimIn(name, outcome, place(), request).has_value());
+        EXPECT_EQ(outcome, Outcome::AnotherRunning);
+    }
+    ASSERT_TRUE(counter.waitFor(5));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(received, (std::vector<std::string>{requests[0], requests[1], requests[2], requests[3], requests[5]}));
 }
 
 TEST_P(SingleInstancePlaces, NameIsFreeAgainOnceTheHolderIsGone)
@@ -97,7 +128,7 @@ TEST_P(SingleInstancePlaces, NameIsFreeAgainOnceTheHolderIsGone)
     {
         std::optional<SingleInstance> first = claim(name, outcome);
         ASSERT_TRUE(first.has_value());
-        first->listen([] {});
+        first->listen([](const std::string&) {});
         std::optional<SingleInstance> moved = std::move(first);
     }
     if (GetParam()) {
@@ -174,30 +205,30 @@ TEST(SingleInstance, AnotherUserNeitherStopsTheGameNorRaisesIt)
         std::optional<SingleInstance> theirs;
         ASSERT_TRUE(startAsOtherUser(squatter, [&] {
             Outcome outcome = Outcome::Unavailable;
-            theirs = SingleInstance::claim(taken, outcome, std::nullopt);
+            theirs = SingleInstance::claimIn(taken, outcome, std::nullopt);
             return outcome == Outcome::Claimed;
         }));
         Outcome outcome = Outcome::Claimed;
-        EXPECT_FALSE(SingleInstance::claim(taken, outcome, std::nullopt).has_value());
+        EXPECT_FALSE(SingleInstance::claimIn(taken, outcome, std::nullopt).has_value());
         EXPECT_EQ(outcome, Outcome::HeldByAnotherUser);
     }
 
     const std::string mine = uniqueName("mine");
     Outcome outcome = Outcome::Unavailable;
-    std::optional<SingleInstance> ours = SingleInstance::claim(mine, outcome, std::nullopt);
+    std::optional<SingleInstance> ours = SingleInstance::claimIn(mine, outcome, std::nullopt);
     ASSERT_TRUE(ours.has_value());
     RaiseCounter counter;
-    ours->listen([&counter] { counter.raised(); });
+    ours->listen([&counter](const std::string&) { counter.raised(); });
     {
         OtherUser intruder;
         ASSERT_TRUE(startAsOtherUser(intruder, [&] {
             Outcome theirs = Outcome::Unavailable;
-            return !SingleInstance::claim(mine, theirs, std::nullopt).has_value()
+            return !SingleInstance::claimIn(mine, theirs, std::nullopt).has_value()
                 && theirs == Outcome::HeldByAnotherUser;
         }));
     }
     EXPECT_FALSE(counter.waitFor(1, std::chrono::milliseconds(300))) << "another user's request raised the game";
-    EXPECT_FALSE(SingleInstance::claim(mine, outcome, std::nullopt).has_value());
+    EXPECT_FALSE(SingleInstance::claimIn(mine, outcome, std::nullopt).has_value());
     EXPECT_EQ(outcome, Outcome::AnotherRunning);
     EXPECT_TRUE(counter.waitFor(1));
 }
