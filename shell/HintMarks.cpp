@@ -9,8 +9,9 @@ namespace kovani {
 
 namespace {
 
-// The frame's black line and yellow band, outside the cards.
-constexpr int kFrameWidth = 3;
+// The frame's black line and yellow band, outside the cards: the gap between
+// two columns holds two of them.
+constexpr int kFrameWidth = 4;
 
 platform::Rect cardAt(int x, int y) { return platform::Rect::ofSize(x, y, kCardSize, kCardSize); }
 
@@ -68,6 +69,7 @@ void drawHintMarks(platform::DeviceContext& dc, const HintMarks& marks)
         dc.frameRect(inflated(r, kFrameWidth), black);
         dc.frameRect(inflated(r, kFrameWidth - 1), yellow);
         dc.frameRect(inflated(r, kFrameWidth - 2), yellow);
+        dc.frameRect(inflated(r, kFrameWidth - 3), yellow);
     };
     frame(marks.from);
     if (marks.to) {
