@@ -53,8 +53,10 @@ protected:
     {
         const Bitmap* frame = device->frame(main);
         const Point at = main->clientArea().topLeft();
-        return frame != nullptr && frame->pixel(at.x + cards.left - 3, at.y + cards.top + 10) == toPixel(rgb(0, 0, 0))
-            && frame->pixel(at.x + cards.left - 2, at.y + cards.top + 10) == toPixel(rgb(255, 230, 0));
+        const Rect outline = markedArea(cards);
+        return frame != nullptr && frame->pixel(at.x + outline.left, at.y + cards.top + 10) == toPixel(rgb(0, 0, 0))
+            && frame->pixel(at.x + outline.left + 1, at.y + cards.top + 10) == toPixel(rgb(255, 230, 0))
+            && frame->pixel(at.x + cards.left - 1, at.y + cards.top + 10) == toPixel(rgb(255, 230, 0));
     }
 
     void startDeal(std::uint32_t number, const std::string& ini = kIni)
