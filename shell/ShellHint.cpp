@@ -22,7 +22,7 @@ constexpr double kHintSeconds = 10.0;
 constexpr std::size_t kHintMemory = std::size_t{512} << 20;
 // The watch's search after a move: small, as a lost game is mostly proved in
 // a few thousand positions, and never more than 16 MiB.
-constexpr std::uint64_t kWatchPositions = 100'000;
+constexpr std::uint64_t kWatchPositions = 30'000;
 constexpr std::size_t kWatchMemory = std::size_t{16} << 20;
 
 constexpr std::string_view kLooking = "Looking for a winning line...";
