@@ -39,8 +39,7 @@ void StatusLine::showMenuHint(platform::Window* statusWindow, int itemId, const 
     }
 }
 
-void StatusLine::showNote(platform::Window* statusWindow, std::string_view full, std::string_view brief,
-                          const Settings& settings)
+void StatusLine::showNote(platform::Window* statusWindow, std::string_view note, const Settings& settings)
 {
     auto& system = platform::ui();
     if (settings.StatusBar == 0 || !system.isWindow(statusWindow)) {
@@ -49,8 +48,7 @@ void StatusLine::showNote(platform::Window* statusWindow, std::string_view full,
     const platform::Rect r = interior(statusWindow, 3, statusWindow->clientRect().right);
     platform::WindowDC dc(system, *statusWindow, statusWindow->clientRect());
     dc.dc().fillRect(interior(statusWindow, 0, r.right), platform::Brush::solid(dc.dc().backgroundColour()));
-    const bool fits = dc.dc().textExtent(full).width <= r.width() - 2;
-    dc.dc().drawText(fits ? full : brief, r, 0);
+    dc.dc().drawText(note, r, 0);
 }
 
 std::string_view StatusLine::statusText(bool timed, const GameState& state, std::array<char, 64>& buffer)

@@ -30,10 +30,9 @@ public:
                                const Settings& settings);
 
     // A note across the whole line (a hint in words, the solver's verdict):
-    // the line blanked, then `full` from the left, or `brief` when `full`
-    // does not fit. Does nothing when the status bar is off.
-    static void showNote(platform::Window* statusWindow, std::string_view full, std::string_view brief,
-                         const Settings& settings);
+    // the line blanked, then the note from the left. Does nothing when the
+    // status bar is off.
+    static void showNote(platform::Window* statusWindow, std::string_view note, const Settings& settings);
 
     // The text drawStatusText draws.
     static std::string statusText(bool timed, const GameState& state);

@@ -337,7 +337,7 @@ void Shell::onPaint()
     if (note_.empty()) {
         StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);
     } else {
-        StatusLine::showNote(statusWindow_, note_, note_, settings_);
+        StatusLine::showNote(statusWindow_, note_, settings_);
     }
     if (state_.paused == 0) {
         paintBoard(mainWindow_, paint.dc(), state_, settings_, images_);

@@ -194,9 +194,8 @@ private:
     // hint comes by itself when found.
     void hintCommand();
     void showHintMove(const solver::Move& move);
-    // A note in the status line until the next action; `brief` when the
-    // note does not fit the line.
-    void say(std::string_view full, std::string_view brief = {});
+    // A note in the status line until the next action.
+    void say(std::string_view note);
     // The next action came: the note and the hint's marks go.
     void endNote();
     // After every message that may have changed the board: a search of the

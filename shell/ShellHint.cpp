@@ -91,15 +91,15 @@ void Shell::showHintMove(const solver::Move& move)
 {
     marks_ = hintMarksFor(state_, move);
     shownHint_ = move;
-    say(solver::hintWords(state_, move), solver::hintWords(state_, move, solver::Wording::Brief));
+    say(solver::hintWords(state_, move));
     system_.invalidateRect(mainWindow_, nullptr, false);
     system_.updateWindow(mainWindow_);
 }
 
-void Shell::say(std::string_view full, std::string_view brief)
+void Shell::say(std::string_view note)
 {
-    note_ = full;
-    StatusLine::showNote(statusWindow_, full, brief.empty() ? full : brief, settings_);
+    note_ = note;
+    StatusLine::showNote(statusWindow_, note, settings_);
 }
 
 void Shell::endNote()

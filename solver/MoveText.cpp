@@ -76,43 +76,14 @@ std::string moveInWords(const GameState& state, const Move& move)
     return {};
 }
 
-std::string hintWords(const GameState& state, const Move& move, Wording wording)
+std::string hintWords(const GameState& state, const Move& move)
 {
     if (move.kind == Move::Kind::Deal) {
         return "Deal from the stock.";
     }
-    if (wording == Wording::Full) {
-        std::string words = moveInWords(state, move);
-        words.front() = static_cast<char>(words.front() - 'a' + 'A');
-        return words + ".";
-    }
-    const auto named = [](int face) { return cardName(face).substr(4); };  // without "the "
-    switch (move.kind) {
-    case Move::Kind::Turn:
-        return "Turn up the card on top of column " + columnNumber(move.from) + ".";
-    case Move::Kind::Home: {
-        const Column& column = state.columns[move.from];
-        return "Send " + named(faceInSlot(state, move.from, column.count)) + " from column " + columnNumber(move.from)
-             + " home.";
-    }
-    case Move::Kind::Run: {
-        const Column& from = state.columns[move.from];
-        const Column& to = state.columns[move.to];
-        std::string words = "Move " + named(faceInSlot(state, move.from, from.count - move.count + 1));
-        if (move.count > 1) {
-            words += " +" + std::to_string(move.count - 1);
-        }
-        words += " from column " + columnNumber(move.from);
-        if (to.count == 0) {
-            return words + " to empty column " + columnNumber(move.to) + ".";
-        }
-        return words + " onto " + named(faceInSlot(state, move.to, to.count)) + " in column " + columnNumber(move.to)
-             + ".";
-    }
-    case Move::Kind::Deal:
-        break;
-    }
-    return {};
+    std::string words = moveInWords(state, move);
+    words.front() = static_cast<char>(words.front() - 'a' + 'A');
+    return words + ".";
 }
 
 }  // namespace kovani::solver

@@ -22,10 +22,8 @@ namespace kovani::solver {
 [[nodiscard]] std::string moveInWords(const GameState& state, const Move& move);
 
 // The move as a hint says it, a sentence: "Move the red 7 from column 3 onto
-// the green 8 in column 5.", "Deal from the stock.". Brief words say the
-// same in fewer letters, for a line with little room: "Move red 7 +2 from
-// column 3 onto green 8 in column 5.".
-enum class Wording { Full, Brief };
-[[nodiscard]] std::string hintWords(const GameState& state, const Move& move, Wording wording = Wording::Full);
+// the green 8 in column 5.", "Deal from the stock.". The longest fits the
+// game's status line at its classic width.
+[[nodiscard]] std::string hintWords(const GameState& state, const Move& move);
 
 }  // namespace kovani::solver

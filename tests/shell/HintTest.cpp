@@ -244,6 +244,30 @@ TEST_F(HintTest, NoLineWithinTheBudgetIsSaidAndNotSearchedAgain)
     EXPECT_EQ(shell->note(), "No winning line found in 10 seconds.");
 }
 
+// The words of a hint fit the status line at the classic size, the longest
+// a move can take too (a purple queen carrying eleven cards from column 10
+// onto the other purple king in column 9).
+TEST_F(HintTest, TheWordsOfAHintFitTheClassicStatusLine)
+{
+    startDeal(7);
+    GameState game = shell->state();
+    Column& from = game.columns[9];
+    Column& to = game.columns[8];
+    from.count = 12;
+    to.count = 1;
+    for (int slot = 1; slot <= from.count; ++slot) {
+        from.slots[slot] = static_cast<std::uint16_t>(slot);
+        game.deckOrder[slot] = static_cast<std::uint16_t>(39 + 13 - slot);  // purple queen down
+    }
+    to.slots[1] = 13;
+    game.deckOrder[13] = 52;  // a purple king
+    const std::string longest = solver::hintWords(game, solver::Move{solver::Move::Kind::Run, 9, 12, 8});
+    EXPECT_EQ(longest, "Move the purple queen and the 11 cards on it from column 10 onto the purple king in column 9.");
+    ASSERT_EQ(shell->statusWindow()->clientRect().width(), 675);
+    const int room = 675 - 3;
+    EXPECT_LE(DeviceContext::memory().textExtent(longest).width, room);
+}
+
 // H does nothing while paused, on an empty board, or in the classic game,
 // which has no Hint.
 TEST_F(HintTest, PausedEmptyOrClassicTheKeyHDoesNothing)
