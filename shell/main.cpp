@@ -188,7 +188,8 @@ int main(int argc, char** argv)
         const kovani::WindowPlacement now{left->size.width, left->size.height, left->maximized};
         const kovani::WindowPlacement opened =
             placement ? *placement : kovani::WindowPlacement{first->size.width, first->size.height, first->maximized};
-        if (now != opened) {
+        // The classic game wrote nothing of its window.
+        if (now != opened && shell.settings().additions()) {
             (void)kovani::saveWindowPlacement(now);
         }
     }

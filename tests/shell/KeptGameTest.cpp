@@ -294,25 +294,29 @@ TEST_F(KeptGameTest, ADamagedKeptGameIsSetAsideAndANewGameDealt)
     EXPECT_TRUE(std::filesystem::exists(keptFile().string() + ".damaged-2"));
 }
 
+// KeepGame=0, and Classic=1 whatever KeepGame says, keep nothing.
 TEST_F(KeptGameTest, KeepGameOffKeepsNothingAndRestoresNothing)
 {
-    play();
-    space();
-    shell.reset();
-    const testsupport::Bytes keptBytes = testsupport::readBytes(keptFile());
+    for (const char* ini : {"[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n", "[Defaults]\nDeck=2\nBeep=0\nClassic=1\nKeepGame=1\n"}) {
+        SCOPED_TRACE(ini);
+        play();
+        space();
+        shell.reset();
+        const testsupport::Bytes keptBytes = testsupport::readBytes(keptFile());
 
-    play("[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n");
-    EXPECT_EQ(shell->state().dealtCount, 30) << "the automatic deal, as the classic game";
-    space();
-    ticks(4);
-    shell.reset();
-    EXPECT_EQ(testsupport::readBytes(keptFile()), keptBytes) << "nothing written";
+        play(ini);
+        EXPECT_EQ(shell->state().dealtCount, 30) << "the automatic deal, as the classic game";
+        space();
+        ticks(4);
+        shell.reset();
+        EXPECT_EQ(testsupport::readBytes(keptFile()), keptBytes) << "nothing written";
 
-    std::filesystem::remove_all(keptFile().parent_path());
-    play("[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n");
-    shell.reset();
-    EXPECT_FALSE(kept());
-    EXPECT_FALSE(std::filesystem::exists(keptFile().parent_path())) << "not even the folder is made";
+        std::filesystem::remove_all(keptFile().parent_path());
+        play(ini);
+        shell.reset();
+        EXPECT_FALSE(kept());
+        EXPECT_FALSE(std::filesystem::exists(keptFile().parent_path())) << "not even the folder is made";
+    }
 }
 
 }  // namespace
