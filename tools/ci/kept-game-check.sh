@@ -149,7 +149,7 @@ ended_with 0 "closing START"
 
 # A damaged kept file is set aside, said once, and a new game is dealt.
 printf 'not a game' >"$kept"
-start_game "Kovani"
+start_game "Kovani - Deal [0-9]+"
 grep -q "kept-game.kvn.damaged" "$work/game.log" || fail "the damaged kept game was not said: $(cat "$work/game.log")"
 [[ $(grep -c . "$work/game.log") -eq 1 ]] || fail "more than one line about the damaged kept game"
 [[ -f "$kept.damaged" ]] || fail "the damaged kept game was not set aside"
@@ -165,5 +165,14 @@ sleep 1.5
 "$work/xclose" "$window"
 ended_with 0 "closing with KeepGame=0"
 [[ ! -e "$HOME/.local/state/kovani" ]] || fail "KeepGame=0 kept something"
+
+# Classic=1: the classic caption, and nothing kept, whatever KeepGame says.
+printf '[Defaults]\nDeck=2\nClassic=1\nKeepGame=1\n' >"$XDG_CONFIG_HOME/kovani/kovani.ini"
+start_game "Kovani"
+xdotool key space
+sleep 1.5
+"$work/xclose" "$window"
+ended_with 0 "closing with Classic=1"
+[[ ! -e "$HOME/.local/state/kovani" ]] || fail "Classic=1 kept something"
 
 echo "PASS: kept game check of $program"

@@ -87,7 +87,7 @@ start_xvfb 1024x768
 chroot --userspec=player:player "$root" /usr/bin/env -i HOME=/home/player LANG=C.UTF-8 \
     PATH=/usr/bin:/bin DISPLAY="$DISPLAY" /bin/sh -c "cd / && exec $exec_line" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani$' 2>/dev/null | head -n1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - Deal [0-9]+$' 2>/dev/null | head -n1)
 [[ -n "$window" ]] || fail "no window from the menu entry's Exec line \"$exec_line\""
 echo "ok: the menu entry's Exec line \"$exec_line\" opened the game"
 xdotool key --window "$window" F1

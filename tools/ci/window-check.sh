@@ -5,9 +5,10 @@
 #   tools/ci/window-check.sh PROGRAM
 #
 # Starts a private Xvfb without a window manager, runs PROGRAM with a fresh
-# home folder and waits for its window "Kovani". Opens help with F1, then
-# checks that a second start ends at once with status 0, leaves one game
-# window and brings it above the help window with the keyboard. Deals the
+# home folder and waits for its window "Kovani - Deal N". Opens help with
+# F1, then checks that a second start ends at once with status 0, leaves one
+# game window and brings it above the help window with the keyboard, and
+# that a second start with --deal 1234 has the running game deal it. Deals the
 # whole stock with Space until "There are no more cards" shows, answers it
 # with Enter and presses F2 without touching the window: the keyboard must
 # have come back to the game, which deals a new game. Captures the window
@@ -61,8 +62,9 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME" "$work/start"
 cd "$work/start" || fail "cannot enter $work/start"
 
+# The game's window ("Kovani - Deal N") and its message boxes ("Kovani").
 find_windows() {
-    xdotool search --onlyvisible --name '^Kovani$' 2>/dev/null
+    xdotool search --onlyvisible --name '^Kovani( - Deal [0-9]+)?$' 2>/dev/null
 }
 
 # Waits up to 5 s until find_windows gives $1 windows.
@@ -89,8 +91,8 @@ focused() {
 "$program" >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani$' 2>/dev/null | head -n1)
-[[ -n "$window" ]] || fail "no visible window named Kovani within 20 s"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - Deal [0-9]+$' 2>/dev/null | head -n1)
+[[ -n "$window" ]] || fail "no visible window named \"Kovani - Deal N\" within 20 s"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended after opening its window"
 
 # Help opens in a window of its own, above the game.
@@ -111,6 +113,17 @@ kill -0 "$game_pid" 2>/dev/null || fail "the first program ended when the second
 [[ $(stacking | grep -m1 -x -e "$window" -e "$help") == "$window" ]] \
     || fail "a second start left the help window above the game"
 [[ $(focused) == "$window" ]] || fail "a second start did not give the game the keyboard"
+
+# A second start with a deal number hands it to the running game.
+timeout 10 "$program" --deal 1234 >"$work/second.log" 2>&1
+second=$?
+[[ $second -eq 0 ]] || fail "a second start with --deal ended with status $second"
+for _ in $(seq 50); do
+    [[ $(xdotool getwindowname "$window" 2>/dev/null) == "Kovani - Deal 1234" ]] && break
+    sleep 0.1
+done
+[[ $(xdotool getwindowname "$window" 2>/dev/null) == "Kovani - Deal 1234" ]] \
+    || fail "the running game did not deal 1234 for a second start: \"$(xdotool getwindowname "$window")\""
 
 # Deal the stock out: eight deals, then the ninth brings the message box,
 # which Enter answers. The keyboard must come back to the game by itself.
@@ -161,9 +174,10 @@ board() {
     import -window "$window" "PNG24:$work/full.png" || fail "cannot capture window $window"
     convert "$work/full.png" -crop 590x550+0+0 +repage "$1" || fail "cannot crop the screenshot"
 }
+# Waits up to 5 s for the caption to match the pattern $1.
 caption_is() {
     for _ in $(seq 50); do
-        [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$1" ]] && return 0
+        [[ $(xdotool getwindowname "$window" 2>/dev/null) =~ $1 ]] && return 0
         sleep 0.1
     done
     return 1
@@ -182,11 +196,11 @@ for _ in $(seq 50); do [[ -f "$games/copy.kvn" ]] && break; sleep 0.1; done
 [[ -f "$games/copy.kvn" ]] || fail "saving as \"copy\" made no copy.kvn"
 same_game "$games/START.KVN" "$games/copy.kvn" || fail "copy.kvn differs from the game it saved: $(cat "$work/cmp.log")"
 xdotool key F2
-caption_is "Kovani" || fail "F2 after saving did not deal a new game"
+caption_is '^Kovani - Deal [0-9]+$' || fail "F2 after saving did not deal a new game"
 dialog r "Restore a Saved Game"
 xdotool type copy
 xdotool key Return
-caption_is "Kovani - copy" || fail "restoring \"copy\" did not name it in the caption"
+caption_is '^Kovani - copy$' || fail "restoring \"copy\" did not name it in the caption"
 sleep 0.5
 board "$work/restored.png"
 differ=$(compare -metric AE "$work/saved.png" "$work/restored.png" null: 2>&1)
