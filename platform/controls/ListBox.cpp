@@ -17,6 +17,9 @@ namespace platform {
 
 namespace {
 
+// Items the view moves for each notch of the mouse wheel.
+constexpr int kItemsPerNotch = 3;
+
 // Case-insensitive order of the sorted list box.
 // Deviation: the classic sorted list box compared with the system's
 // language-aware order; we fold only the ASCII letters and compare bytes
@@ -341,9 +344,9 @@ LResult ListBox::handle(unsigned message, WParam wParam, LParam lParam)
         onRelease();
         return 0;
     case WM_MOUSEWHEEL:
-        // One item a notch, the view only: the selection stays, as with the
-        // scroll bar's arrows.
-        scrollTo(s_.top - wheelDeltaOf(wParam) / WHEEL_DELTA);
+        // Three items a notch, as desktop lists move, the view only: the
+        // selection stays, as with the scroll bar's arrows.
+        scrollTo(s_.top - kItemsPerNotch * (wheelDeltaOf(wParam) / WHEEL_DELTA));
         return 0;
     case WM_KEYDOWN:
         onKeyDown(wParam);

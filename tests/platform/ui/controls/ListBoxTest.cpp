@@ -236,9 +236,9 @@ TEST_F(ListBoxTest, TheScrollBarScrollsByLineAndByPage)
     EXPECT_EQ(frame().pixel(lastColumn.x, lastColumn.y), navy);
 }
 
-// The wheel scrolls the view one item a notch, toward the user down the
+// The wheel scrolls the view three items a notch, toward the user down the
 // list, and stops at the ends; the selection stays where it was.
-TEST_F(ListBoxTest, TheWheelScrollsTheViewAnItemANotch)
+TEST_F(ListBoxTest, TheWheelScrollsTheViewThreeItemsANotch)
 {
     Window* box = list(WS_VSCROLL | LBS_NOTIFY);
     fill(box, 20);  // five lines: the last top is 15
@@ -249,9 +249,9 @@ TEST_F(ListBoxTest, TheWheelScrollsTheViewAnItemANotch)
         LResult top;
     };
     const Case cases[] = {
-        {"one notch toward the user", -1, 1},
-        {"three more", -3, 4},
-        {"one away", 1, 3},
+        {"one notch toward the user", -1, 3},
+        {"two more", -2, 9},
+        {"one away", 1, 6},
         {"far toward the user", -100, 15},
         {"at the end", -1, 15},
         {"far away", 100, 0},
