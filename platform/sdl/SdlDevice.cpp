@@ -168,7 +168,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, Sizabl
     // SIGHUP, the end of the session, would end the game unasked).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (x11) {
-        sdl::ignoreLateWakeupErrors();
+        sdl::ignoreVanishedWindowErrors();
         sdl::onConnectionLost(sayLastWords);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -196,6 +196,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string* error, int scale, Sizabl
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl::watchForDestroyedWindows();
     } else if (driver != nullptr && std::strcmp(driver, "wayland") == 0 && SDL_GL_LoadLibrary(nullptr) != 0) {
         std::string reason = "Kovani cannot open a window on the Wayland display: it needs EGL (Mesa's libEGL)";
         if (const std::string detail = printableText(SDL_GetError()); !detail.empty()) {
@@ -371,6 +372,24 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
 {
     InputEvent input;
     switch (event.type) {
+    case SDL_SYSWMEVENT: {
+        // Deviation: a window destroyed by another client ended the classic
+        // program's use of it with an error; here it is as if its close
+        // button was pressed (help closes, a dialog or a message box is
+        // cancelled, the game ends and is kept), and the game goes on.
+        const unsigned long gone = sdl::destroyedX11Window(event.syswm.msg);
+        if (gone == 0) {
+            return std::nullopt;
+        }
+        for (const Entry& entry : windows_) {
+            if (sdl::x11WindowOf(entry.desktop->handle()) == gone) {
+                input.kind = InputEvent::Kind::Close;
+                input.window = entry.window;
+                return input;
+            }
+        }
+        return std::nullopt;
+    }
     case SDL_MOUSEMOTION: {
         Entry* entry = entryForId(event.motion.windowID);
         if (entry == nullptr) {

@@ -12,8 +12,10 @@
 # whole stock with Space until "There are no more cards" shows, answers it
 # with Enter and presses F2 without touching the window: the keyboard must
 # have come back to the game, which deals a new game. Captures the window
-# and checks the fresh board on the screenshot, then closes the window as a
-# desktop's close button does and expects the program to end with status 0.
+# and checks the fresh board on the screenshot. Destroys the help window, the
+# About box and a message box from another client, which must leave the game
+# running, then closes the window as a desktop's close button does and
+# expects the program to end with status 0.
 # Then starts it again with a saved game on its command line, saves that game
 # under a new name typed into the dialog, deals, restores the copy through
 # the dialog and compares the board with the one it started with. Last, in a
@@ -143,6 +145,40 @@ import -window "$window" "PNG24:$shot" || fail "cannot capture window $window"
 convert "$shot" -depth 8 "$work/shot.ppm" || fail "cannot convert the screenshot"
 python3 "$here/check-board.py" "$work/shot.ppm" "${WINDOW_CHECK_SPOT:-300,240}" \
     || fail "the board on $shot is not a freshly dealt game (was F2 lost?)"
+
+# Windows destroyed by another client, as some window managers and
+# accessibility tools close them, leave the game running: the help window,
+# a dialog and a message box.
+still_running() {
+    sleep 0.5
+    kill -0 "$game_pid" 2>/dev/null || fail "destroying $1 from another client ended the game: $(cat "$work/game.log")"
+}
+xdotool key F1
+help=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kovani Help$' 2>/dev/null | head -n1)
+[[ -n "$help" ]] || fail "F1 opened no help window"
+"$work/xclose" --destroy "$help" || fail "cannot destroy the help window"
+still_running "the help window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key alt+h
+sleep 0.3
+xdotool key a
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Kovani$' 2>/dev/null | head -n1)
+[[ -n "$about" ]] || fail "no About box"
+"$work/xclose" --destroy "$about" || fail "cannot destroy the About box"
+still_running "the About box"
+for _ in $(seq 9); do
+    xdotool key space
+    sleep 0.2
+done
+wait_for_windows 2 || fail "no message box after dealing the whole stock again"
+box=$(xdotool search --onlyvisible --name '^Kovani$' 2>/dev/null | head -n1)
+"$work/xclose" --destroy "$box" || fail "cannot destroy the message box"
+still_running "a message box"
+wait_for_windows 1 || fail "the destroyed message box is still counted"
+xdotool key F1
+timeout 10 xdotool search --sync --onlyvisible --name 'Kovani Help$' >/dev/null 2>&1 \
+    || fail "help does not open again after its window was destroyed"
+[[ $(grep -c 'went away' "$work/game.log") -le 1 ]] || fail "the vanished windows were said more than once"
 
 # Close it as the desktop's close button does, and expect a clean end.
 "$work/xclose" "$window" || fail "cannot send WM_DELETE_WINDOW to window $window"

@@ -3,29 +3,40 @@
  * xclose WINDOW-ID: asks an X window to close, as a desktop's close button
  * does, by sending it the WM_DELETE_WINDOW client message. The CI window
  * check needs it because a bare X server has no window manager to do it.
- * Exit status 0 when the message was sent.
+ * xclose --destroy WINDOW-ID destroys the window from this client instead,
+ * as some window managers and accessibility tools do.
+ * Exit status 0 when the message was sent or the window destroyed.
  */
 #include <X11/Xlib.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: xclose WINDOW-ID\n");
+    const int destroy = argc == 3 && strcmp(argv[1], "--destroy") == 0;
+    if (argc != 2 && !destroy) {
+        fprintf(stderr, "usage: xclose [--destroy] WINDOW-ID\n");
         return 2;
     }
+    const char* given = argv[argc - 1];
     char* end = NULL;
-    const unsigned long id = strtoul(argv[1], &end, 0);
-    if (end == argv[1] || *end != '\0' || id == 0) {
-        fprintf(stderr, "xclose: '%s' is not a window id\n", argv[1]);
+    const unsigned long id = strtoul(given, &end, 0);
+    if (end == given || *end != '\0' || id == 0) {
+        fprintf(stderr, "xclose: '%s' is not a window id\n", given);
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
         fprintf(stderr, "xclose: cannot open the display\n");
         return 1;
+    }
+    if (destroy) {
+        XDestroyWindow(display, (Window)id);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     XEvent event = {0};
     event.xclient.type = ClientMessage;
