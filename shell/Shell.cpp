@@ -458,12 +458,15 @@ void Shell::onMenuSelect(WParam wParam, LParam lParam)
 {
     endLift();  // a menu never opens over lifted cards
     state_.animationHold = 1;
-    note_.clear();  // the menu's hints take the line
     if (settings_.StatusBar != 0) {
         statusLine_.showMenuHint(statusWindow_, static_cast<int>(wParam), resources::kovaniStrings());
     }
     if (loWord(lParam) == 0xFFFF && hiWord(lParam) == 0) {
         state_.animationHold = 0;
+        // The menu's hints took the line for a while; a note comes back.
+        if (!note_.empty()) {
+            StatusLine::showNote(statusWindow_, note_, settings_);
+        }
     }
 }
 

@@ -186,6 +186,7 @@ TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
     ASSERT_EQ(shell->state().stockEmpty, 1);
     waitForTheSolver();
     EXPECT_EQ(shell->note(), kLost) << "said by itself after the deal";
+    EXPECT_EQ(offRepaint(), "") << "the line shows the note alone";
     device->key(main, VK_LEFT);
     run();
     EXPECT_TRUE(shell->note().empty());

@@ -248,7 +248,11 @@ std::optional<ScreenMismatch> ScreenCheck::compare(Shell& shell, HeadlessDevice&
     copyInto(statusSurface_, status->surface());
 
     // The status line as the next tick draws it: between ticks it may lag.
-    StatusLine::drawStatusText(status, settings.TimedGame != 0, state, settings);
+    // A note (a hint, the solver's verdict) holds the line, and no tick
+    // draws over it.
+    if (shell.note().empty()) {
+        StatusLine::drawStatusText(status, settings.TimedGame != 0, state, settings);
+    }
     copyInto(shown_, *device.frame(main));
     system.invalidateRect(main, nullptr, true);
     system.updateWindow(main);
