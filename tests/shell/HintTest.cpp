@@ -131,20 +131,10 @@ TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
 
 TEST_F(HintTest, NoWinningLineBeepsAsTheBeepSettingSaysAndAPauseIgnoresTheKey)
 {
-    // The stock dealt out and every card on the board turned into a red
-    // king: no king can move (no column is empty) and no pile takes one.
-    GameState stuck = testsupport::dealtGame(8);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const Column& column = stuck.columns[c];
-        for (int s = 1; s <= column.count; ++s) {
-            stuck.deckOrder[column.slots[s]] = 13;
-            if (!isFaceDown(stuck.cards[column.slots[s]].face)) {
-                stuck.cards[column.slots[s]].face = 13;
-            }
-        }
-    }
+    // Kings on eight columns with no column empty, and jacks on the other
+    // two with no queen to go on: nothing can move.
     const auto path = folder_.path() / "stuck.kvn";
-    testsupport::writeSavedGame(path, stuck, 1);
+    testsupport::writeSavedGame(path, testsupport::stuckGame(), 1);
     for (const bool beep : {true, false}) {
         SCOPED_TRACE(beep ? "Beep=1" : "Beep=0");
         startGame(beep ? kIni : "[Defaults]\nDeck=2\nBeep=0\nKeepGame=0\n", path.string());

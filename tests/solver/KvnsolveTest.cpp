@@ -73,6 +73,18 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
 {
     std::ofstream(at("junk.kvn")) << "not a game";
     std::ofstream(at("short.kvn")) << "KVN";
+    // Games the reader refuses for breaking the game's rules, which the
+    // solver once searched: a red pile that claims the red king while both
+    // red kings lie in the columns (the blue pile one card short, so that
+    // the counts add up), and a king at y 0, where no press finds it.
+    GameState near = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    GameState threeKings = near;
+    threeKings.foundations[0].cards[++threeKings.foundationCounts[0]] = 13;
+    threeKings.foundations[2].cards[threeKings.foundationCounts[2]--] = 0;
+    testsupport::writeSavedGame(at("three-kings.kvn"), threeKings);
+    GameState atY0 = near;
+    atY0.cards[atY0.columns[1].top()].y = 0;
+    testsupport::writeSavedGame(at("y0.kvn"), atY0);
     struct Case {
         std::vector<std::string> arguments;
         const char* said;  // a part of the message on standard error
@@ -97,6 +109,8 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
         {{"missing.kvn"}, "Unable to open game file specified"},
         {{"junk.kvn"}, "Incompatible or not a KOVANI file"},
         {{"short.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"three-kings.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"y0.kvn"}, "Incompatible or not a KOVANI file"},
         {{"."}, "Unable to open game file specified"},
         {{"--hint", "--bench", "1", "2"}, "--hint goes with"},
         {{"--write-deal", "3", "no-such-folder/x.kvn"}, "cannot write"},
@@ -164,20 +178,7 @@ TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
 
 TEST_F(KvnsolveTest, AGameThatCannotBeWonIsSaidWithStatus1)
 {
-    // A game dealt on until its stock is out, then every card that stands
-    // on the board turned to a king's face: kings with no empty column
-    // cannot move, and no pile takes them.
-    GameState game = testsupport::dealtGame(8);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const Column& column = game.columns[c];
-        for (int s = 1; s <= column.count; ++s) {
-            game.deckOrder[column.slots[s]] = 13;
-            if (!isFaceDown(game.cards[column.slots[s]].face)) {
-                game.cards[column.slots[s]].face = 13;
-            }
-        }
-    }
-    testsupport::writeSavedGame(at("stuck.kvn"), game, 1);
+    testsupport::writeSavedGame(at("stuck.kvn"), testsupport::stuckGame(), 1);
     const ToolRun r = run({"stuck.kvn"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.out, "not winnable\n");
