@@ -370,11 +370,12 @@ int runBench(std::uint32_t first, std::uint32_t last, const solver::Limits& limi
     return 0;
 }
 
+// The file takes the name as given: a saved game whose name differs only in
+// letter case is another file, and stays.
 int writeDeal(std::uint32_t number, const std::string& path)
 {
     const GameState game = numberedGame(number);
-    ToolHost host;
-    if (!saveGame(host, game, Settings{}, path)) {
+    if (!saveGameExactly(game, Settings{}.TimedGame, path)) {
         return badInput("cannot write " + inQuotes(path) + " (Unable to create game file specified)");
     }
     return 0;

@@ -166,6 +166,22 @@ TEST_F(KvnsolveTest, AWrittenDealIsTheGameAndItsHintIsTheLinesFirstMove)
     EXPECT_NE(hinted[1].find("column"), std::string::npos) << hinted[1];
 }
 
+// The name of the file to write is taken as given: a saved game whose name
+// differs only in letter case is another file and stays as it was.
+TEST_F(KvnsolveTest, AWrittenDealTakesItsNameAsGiven)
+{
+    ASSERT_EQ(run({"--write-deal", "3", "game.kvn"}).status, 0);
+    const testsupport::Bytes three = testsupport::readBytes(at("game.kvn"));
+    ASSERT_EQ(run({"--write-deal", "4", "GAME.KVN"}).status, 0);
+    EXPECT_EQ(testsupport::readBytes(at("game.kvn")), three);
+    ASSERT_TRUE(fs::exists(at("GAME.KVN")));
+    GameState four;
+    ASSERT_TRUE(decodeSavedGame(testsupport::readBytes(at("GAME.KVN")), Settings{}.backId(), four).has_value());
+    GameState expected;
+    shuffleNumberedDeal(expected, 4);
+    EXPECT_EQ(four.deckOrder, expected.deckOrder);
+}
+
 TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
 {
     const ToolRun r = run({"--limit", "0.001", "--deal", "33"});
