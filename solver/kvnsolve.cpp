@@ -7,7 +7,8 @@
 // hint (the first move of a winning line) and runs a benchmark over a range
 // of numbered deals.
 //
-// Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input.
+// Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input (or an
+// answer that could not be written).
 
 #include "engine/NewGame.h"
 #include "engine/Random.h"
@@ -21,9 +22,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -76,8 +79,9 @@ constexpr std::string_view kUsage =
     "                   the times and the peak memory\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input; --bench\n"
-    "gives 0, or 4 when a winning line found did not win in the game.\n";
+    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input or an\n"
+    "answer that could not be written; --bench gives 0, or 4 when a winning line\n"
+    "found did not win in the game.\n";
 
 class SystemClock final : public Clock {
 public:
@@ -107,6 +111,19 @@ int badInput(const std::string& text)
 {
     std::fprintf(stderr, "kvnsolve: %s\n", text.c_str());
     return kBadInput;
+}
+
+// The status of an answer that reached standard output; one that did not
+// (a full disk, a closed output) is no answer, and is said as bad input.
+int written(int status)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stdout) != 0) {
+        return badInput(std::string("cannot write the answer to standard output")
+                        + (flushed ? "" : " (" + std::string(std::strerror(error)) + ")"));
+    }
+    return status;
 }
 
 std::string inQuotes(std::string_view text) { return "\"" + platform::printableText(text) + "\""; }
@@ -392,13 +409,13 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return 0;
+        return written(0);
     }
     if (options.writeDeal) {
         return writeDeal(*options.writeDeal, options.file);
     }
     if (options.bench) {
-        return runBench(options.bench->first, options.bench->second, options.limits);
+        return written(runBench(options.bench->first, options.bench->second, options.limits));
     }
 
     GameState game;
@@ -418,5 +435,5 @@ int main(int argc, char** argv)
             return badInput(inQuotes(options.file) + ": the saved game holds no deal");
         }
     }
-    return report(game, solveChecked(game, options.limits), options.limits, options.hint);
+    return written(report(game, solveChecked(game, options.limits), options.limits, options.hint));
 }

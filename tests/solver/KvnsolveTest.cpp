@@ -48,14 +48,15 @@ std::string readText(const fs::path& path)
 class KvnsolveTest : public ::testing::Test {
 protected:
     // Runs kvnsolve in the test's folder; the arguments are the test's own
-    // and need no quoting beyond single quotes.
-    ToolRun run(const std::vector<std::string>& arguments) const
+    // and need no quoting beyond single quotes. Standard output goes to
+    // out.txt, or where `output` sends it.
+    ToolRun run(const std::vector<std::string>& arguments, const std::string& output = ">out.txt") const
     {
-        std::string command = "cd '" + folder_.path().string() + "' && timeout 60 '" + KVNSOLVE_PATH + "'";
+        std::string command = "cd '" + folder_.path().string() + "' && : >out.txt && timeout 60 '" + KVNSOLVE_PATH + "'";
         for (const std::string& argument : arguments) {
             command += " '" + argument + "'";
         }
-        command += " >out.txt 2>err.txt";
+        command += " " + output + " 2>err.txt";
         const int raw = std::system(command.c_str());
         ToolRun result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -180,6 +181,21 @@ TEST_F(KvnsolveTest, AWrittenDealTakesItsNameAsGiven)
     GameState expected;
     shuffleNumberedDeal(expected, 4);
     EXPECT_EQ(four.deckOrder, expected.deckOrder);
+}
+
+// An answer that does not reach standard output is no answer: status 3 and
+// the reason on standard error, whatever the answer would have been.
+TEST_F(KvnsolveTest, AnAnswerThatCannotBeWrittenIsStatus3)
+{
+    for (const char* output : {">/dev/full", ">&-"}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--deal", "7"}, {"--hint", "--deal", "7"}, {"--help"}, {"--bench", "7", "7"}}) {
+            const ToolRun r = run(arguments, output);
+            EXPECT_EQ(r.status, 3) << output << " " << arguments.front();
+            EXPECT_NE(r.err.find("kvnsolve: cannot write the answer"), std::string::npos)
+                << output << " " << arguments.front() << ": " << r.err;
+        }
+    }
 }
 
 TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
