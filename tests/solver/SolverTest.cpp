@@ -368,6 +368,11 @@ TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
     EXPECT_EQ(budgeted.reason, "position limit");
     EXPECT_EQ(budgeted.positions, limits.positions + 1);
     EXPECT_EQ(solve(game, limits).positions, budgeted.positions);
+
+    // A time longer than the clock can count is no limit at all, never a
+    // deadline run over into the past.
+    limits.seconds = 1e12;
+    EXPECT_EQ(solve(game, limits).reason, "position limit");
 }
 
 // Positions no game can reach are refused, not searched: a stock that would
