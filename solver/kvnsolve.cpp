@@ -49,12 +49,15 @@ constexpr int kFault = 4;
 constexpr double kLongestLimit = 24.0 * 3600.0;
 constexpr std::size_t kSmallestMemory = 16;
 constexpr std::size_t kLargestMemory = std::size_t{1} << 20;  // MiB: a tebibyte
+// A trillion positions: more than a day of searching on any machine today.
+constexpr std::uint64_t kMostPositions = 1'000'000'000'000;
 
 constexpr std::string_view kUsage =
-    "Usage: kvnsolve [--limit SECONDS] [--memory MIB] [--hint] FILE.kvn\n"
-    "       kvnsolve [--limit SECONDS] [--memory MIB] [--hint] --deal N\n"
+    "Usage: kvnsolve [LIMITS] [--hint] FILE.kvn\n"
+    "       kvnsolve [LIMITS] [--hint] --deal N\n"
     "       kvnsolve --write-deal N FILE.kvn\n"
-    "       kvnsolve [--limit SECONDS] [--memory MIB] --bench FIRST LAST\n"
+    "       kvnsolve [LIMITS] --bench FIRST LAST\n"
+    "LIMITS: [--limit SECONDS] [--memory MIB] [--positions N]\n"
     "\n"
     "Says whether a game of Kovani can still be won. The first line is\n"
     "\"winnable\", \"not winnable\" (proved: no line of play wins) or \"unknown\"\n"
@@ -67,9 +70,13 @@ constexpr std::string_view kUsage =
     "\n"
     "  FILE.kvn         a saved game, from the position it holds\n"
     "  --deal N         numbered deal N (1 to 2147483647), from its start\n"
-    "  --limit SECONDS  give up after this long (default 10)\n"
+    "  --limit SECONDS  give up after this long, at most 86400 (default 10, or\n"
+    "                   86400 with --positions); the answer then depends on the\n"
+    "                   machine and its load\n"
     "  --memory MIB     bound the search memory to this many mebibytes (default\n"
     "                   1024); the whole program takes a few MiB more\n"
+    "  --positions N    give up after searching this many positions, at most\n"
+    "                   1000000000000: the same answer on every machine\n"
     "  --hint           print only the first move of a winning line, then the\n"
     "                   same move in words\n"
     "  --write-deal N FILE.kvn\n"
@@ -143,6 +150,18 @@ std::optional<double> parseSeconds(std::string_view text)
     return value;
 }
 
+std::optional<std::uint64_t> parsePositions(std::string_view text)
+{
+    if (text.empty() || text.size() > 13 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::uint64_t value = std::stoull(std::string(text));
+    if (value < 1 || value > kMostPositions) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<std::size_t> parseMebibytes(std::string_view text)
 {
     if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -185,6 +204,7 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
 {
     bool optionsEnded = false;
     bool haveFile = false;
+    bool timeGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         const auto value = [&]() -> std::optional<std::string_view> {
@@ -205,6 +225,7 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
                 return "--limit needs a number of seconds above 0 and at most 86400, such as 10 or 0.5";
             }
             options.limits.seconds = *seconds;
+            timeGiven = true;
         } else if (!optionsEnded && arg == "--memory") {
             const std::optional<std::string_view> text = value();
             const std::optional<std::size_t> mib = text ? parseMebibytes(*text) : std::nullopt;
@@ -212,6 +233,13 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
                 return "--memory needs a whole number of mebibytes from 16 to 1048576";
             }
             options.limits.memoryBytes = *mib << 20;
+        } else if (!optionsEnded && arg == "--positions") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<std::uint64_t> positions = text ? parsePositions(*text) : std::nullopt;
+            if (!positions) {
+                return "--positions needs a whole number of positions from 1 to 1000000000000";
+            }
+            options.limits.positions = *positions;
         } else if (!optionsEnded && (arg == "--deal" || arg == "--write-deal")) {
             const std::optional<std::string_view> text = value();
             const std::optional<std::uint32_t> number = text ? parseDealNumber(*text) : std::nullopt;
@@ -244,6 +272,11 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
             haveFile = true;
         }
     }
+    // A budget in positions is meant to give the same answer everywhere: the
+    // default time limit gives way to it, and only a limit asked for stays.
+    if (options.limits.positions != 0 && !timeGiven) {
+        options.limits.seconds = kLongestLimit;
+    }
     const int tasks = (options.deal ? 1 : 0) + (options.writeDeal ? 1 : 0) + (options.bench ? 1 : 0)
                     + (haveFile && !options.writeDeal ? 1 : 0);
     if (options.writeDeal && !haveFile) {
@@ -270,6 +303,9 @@ std::string describeUnknown(const solver::Result& result, const solver::Limits& 
     }
     if (result.reason == "memory limit") {
         return "(memory limit of " + std::to_string(limits.memoryBytes >> 20) + " MiB reached)";
+    }
+    if (result.reason == "position limit") {
+        return "(position limit of " + std::to_string(limits.positions) + " positions reached)";
     }
     return "(" + result.reason + ")";
 }

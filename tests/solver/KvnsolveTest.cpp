@@ -99,6 +99,13 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
         {{"--limit", "0", "--deal", "1"}, "--limit needs"},
         {{"--limit", "-1", "--deal", "1"}, "--limit needs"},
         {{"--limit", "ten", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "86401", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "999999999999", "--deal", "1"}, "--limit needs"},
+        {{"--positions", "0", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "1000000000001", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "1e6", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "-5", "--deal", "1"}, "--positions needs"},
+        {{"--deal", "1", "--positions"}, "--positions needs"},
         {{"--memory", "1", "--deal", "1"}, "--memory needs"},
         {{"--memory", "1.5", "--deal", "1"}, "--memory needs"},
         {{"--bench", "5"}, "--bench needs"},
@@ -208,6 +215,21 @@ TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
     EXPECT_EQ(hint.out.rfind("unknown", 0), 0u);
 }
 
+// A budget in positions stops the search at the same place on every
+// machine, however loaded: deal 131 is won within 50,000 positions and not
+// within 40,000, run after run.
+TEST_F(KvnsolveTest, ABudgetInPositionsGivesTheSameAnswerEverywhere)
+{
+    for (int round = 0; round < 2; ++round) {
+        const ToolRun tight = run({"--positions", "40000", "--deal", "131"});
+        EXPECT_EQ(tight.status, 2);
+        EXPECT_EQ(tight.out, "unknown (position limit of 40000 positions reached)\n");
+        const ToolRun enough = run({"--positions", "50000", "--deal", "131"});
+        EXPECT_EQ(enough.status, 0);
+        EXPECT_EQ(enough.lines().front(), "winnable");
+    }
+}
+
 TEST_F(KvnsolveTest, AGameThatCannotBeWonIsSaidWithStatus1)
 {
     testsupport::writeSavedGame(at("stuck.kvn"), testsupport::stuckGame(), 1);
@@ -223,6 +245,10 @@ TEST_F(KvnsolveTest, TheBenchmarkReportsSharesTimesAndMemory)
     for (const char* part : {"deals 1 to 3: 3", "winnable", "median", "99th percentile", "slowest", "peak memory"}) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
     }
+    // A range of one deal.
+    const ToolRun one = run({"--bench", "7", "7"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("deals 7 to 7: 1\n"), std::string::npos) << one.out;
 }
 
 }  // namespace
