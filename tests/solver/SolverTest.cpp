@@ -258,6 +258,69 @@ TEST(Solver, HandBuiltPositionsThatCanBeWonAreWonInTheGame)
     }
 }
 
+// Positions with one winning line, which a step the search takes without
+// branching would lose if it were taken too freely: a card sent home while
+// its twin or a card of its partner colour still needs it, a card put on
+// the wrong one of its colour's two piles, or two positions taken as one
+// while the stock still deals to each column its own card.
+TEST(Solver, PositionsWhoseOnlyWinningLineIsEasyToMissAreWon)
+{
+    struct Case {
+        const char* what;
+        Board board;
+    };
+    std::vector<Case> cases;
+    {
+        // The red queen of column 2 must go home before the other one: it
+        // covers the red jack that the lower red pile waits for. Sent home
+        // first, the queen of column 1 takes the only pile that takes a
+        // queen, and the other queen never finds one.
+        Board board;
+        board.piles = {{{11, 10}, {13, 13}, {13, 13}, {13, 13}}};
+        board.columns[0] = {up(Red, 13), up(Red, 12)};
+        board.columns[1] = {up(Red, 13), up(Red, 11), up(Red, 12)};
+        cases.push_back({"a queen whose twin still needs its pile", board});
+    }
+    {
+        // The green queen must go onto a red king to free the green jack
+        // under it; the red kings, which both red piles take, must wait.
+        Board board;
+        board.piles = {{{12, 12}, {13, 13}, {12, 10}, {13, 13}}};
+        board.columns[0] = {up(Red, 13)};
+        board.columns[1] = {up(Green, 13), up(Green, 11), up(Green, 12)};
+        board.columns[2] = {up(Red, 13)};
+        cases.push_back({"kings that a queen of the partner colour still needs", board});
+    }
+    {
+        // Red waits at 10 and at 11. The queen on the jack goes on the pile
+        // at 11, the jack on the one at 10; a queen put on the pile at 10
+        // would leave the jack without a pile.
+        Board board;
+        board.piles = {{{10, 11}, {13, 13}, {13, 13}, {13, 13}}};
+        board.columns[0] = {up(Red, 13), up(Red, 13), up(Red, 11), up(Red, 12)};
+        board.columns[1] = {up(Red, 12)};
+        cases.push_back({"a queen that belongs on the second of its piles", board});
+    }
+    {
+        // The last deal covers columns 1 to 4. The red king alone in column
+        // 1 must first move to another column: under the red queen the deal
+        // brings, it is lost to the green queen dealt onto the red jacks,
+        // which only a red king takes, and the red queen waits for those
+        // jacks. The king's column moved elsewhere holds the same cards, but
+        // the deal makes the two positions differ.
+        Board board;
+        board.piles = {{{9, 9}, {13, 13}, {13, 10}, {13, 13}}};
+        board.columns[0] = {up(Red, 13)};
+        board.columns[1] = {up(Red, 12), up(Green, 13), up(Red, 13), up(Green, 11), up(Red, 11), up(Red, 11)};
+        board.stock = {face(Red, 12), face(Green, 12), face(Red, 10), face(Red, 10)};
+        cases.push_back({"a king that must leave the columns the last deal covers", board});
+    }
+    for (const Case& c : cases) {
+        const GameState game = c.board.game();
+        expectLineWins(game, solved(game), c.what);
+    }
+}
+
 GameState numberedDeal(std::uint32_t number)
 {
     GameState game;
