@@ -346,6 +346,45 @@ TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
     EXPECT_GE(won, 10);
 }
 
+// Deals 131 and 134 are won only after the quick look, by passes that each
+// start with a fresh table of positions and a fresh count, and well within
+// a budget of positions; deal 258 is won at once. Their lines, shortened
+// where a move leads from a position of the line to a later one, still win
+// in the game: two positions with the same columns in other places are
+// not the same place on the line.
+TEST(Solver, DealsWonInLaterPassesAndShortenedLinesStillWinInTheGame)
+{
+    Limits limits;
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{256} << 20;
+    limits.positions = 60000;
+    for (const std::uint32_t number : {131u, 134u, 258u}) {
+        const GameState game = numberedDeal(number);
+        const Result result = solve(game, limits);
+        expectLineWins(game, result, "deal " + std::to_string(number) + " (" + result.reason + ")");
+        EXPECT_LE(result.positions, limits.positions) << number;
+    }
+}
+
+// After the quick look, three schedules of passes take turns, the one that
+// has made the fewest positions going next, each going its own way through
+// moves of like promise (the fourfold one from its second pass on, so that
+// it does not repeat its first steps with a larger allowance). In that
+// order deals 47, 89, 295 and 352 are each won within 100,000 positions;
+// with the fourfold schedule never shaken, or taking every turn, not all.
+TEST(Solver, TheOrderOfPassesWinsDealsWithinABudget)
+{
+    Limits limits;
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{256} << 20;
+    limits.positions = 100000;
+    for (const std::uint32_t number : {47u, 89u, 295u, 352u}) {
+        const GameState game = numberedDeal(number);
+        const Result result = solve(game, limits);
+        expectLineWins(game, result, "deal " + std::to_string(number) + " (" + result.reason + ")");
+    }
+}
+
 // The hints keep to the line of the first: while the board stands on it,
 // even back at its start, the next move comes from the line and no search
 // is made (a search with no memory at all finds nothing); a board off the
