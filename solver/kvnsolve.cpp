@@ -316,11 +316,9 @@ solver::Result solveChecked(const GameState& game, const solver::Limits& limits)
 {
     solver::Result result = solver::solve(game, limits);
     if (result.verdict == Verdict::Winnable) {
-        GameState replayed = game;
-        const std::optional<std::size_t> refused = solver::playLine(replayed, Settings{}, result.moves);
-        if (refused || !solver::gameWon(replayed)) {
+        if (const std::optional<std::string> fault = solver::lineFault(game, Settings{}, result.moves)) {
             std::fprintf(stderr, "kvnsolve: fault: the winning line found does not win in the game (%s)\n",
-                         refused ? ("move " + std::to_string(*refused + 1) + " refused").c_str() : "not won at its end");
+                         fault->c_str());
             result.verdict = Verdict::Unknown;
             result.reason = "the line found did not replay; a fault of the solver";
             result.moves.clear();

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,40 @@ TEST(Solver, PositionsWhoseOnlyWinningLineIsEasyToMissAreWon)
     for (const Case& c : cases) {
         const GameState game = c.board.game();
         expectLineWins(game, solved(game), c.what);
+    }
+}
+
+// A line is a win only when the game takes every move and the game is won
+// at its end: a line the game takes but that stops short of the win is no
+// win, and the first move the game refuses is named.
+TEST(Solver, ALineIsAWinOnlyWhenTheGameEndsWon)
+{
+    Board board;
+    board.piles = {{{12, 12}, {13, 13}, {13, 13}, {13, 12}}};
+    board.columns[0] = {up(Purple, 13)};
+    board.columns[1] = {up(Red, 13)};
+    board.columns[2] = {up(Red, 13)};
+    const GameState game = board.game();
+    const Move home1{Move::Kind::Home, 0, 0, 0};
+    const Move home2{Move::Kind::Home, 1, 0, 0};
+    const Move home3{Move::Kind::Home, 2, 0, 0};
+    struct Case {
+        std::vector<Move> line;
+        std::optional<std::string> fault;
+    };
+    const Case cases[] = {
+        {{home1, home2, home3}, std::nullopt},
+        {{home1, home2}, "not won at its end"},
+        {{}, "not won at its end"},
+        {{home1, home1, home2, home3}, "move 2 refused"},
+        {{home1, home2, home3, {Move::Kind::Deal, 0, 0, 0}}, "move 4 refused"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const Move& move : c.line) {
+            shown += moveLine(move) + "; ";
+        }
+        EXPECT_EQ(lineFault(game, Settings{}, c.line), c.fault) << shown;
     }
 }
 
