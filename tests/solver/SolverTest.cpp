@@ -549,6 +549,14 @@ TEST(Solver, MovesAreWrittenInTheToolsWordsAndInAPlayersWords)
     EXPECT_EQ(moveInWords(game, {Move::Kind::Home, 4, 0, 0}), "send the red 7 from column 5 to a foundation");
     EXPECT_EQ(cardName(face(Purple, 1)), "the purple ace");
     EXPECT_EQ(cardName(face(Blue, 12)), "the blue queen");
+
+    // Every deal but the last covers the ten columns; the last, four.
+    const Move deal{Move::Kind::Deal, 0, 0, 0};
+    EXPECT_EQ(moveInWords(numberedDeal(1), deal), "deal ten cards from the stock");
+    Board lastDeal = board;
+    lastDeal.piles = {{{6, 13}, {13, 13}, {13, 13}, {13, 9}}};
+    lastDeal.stock = {face(Purple, 10), face(Purple, 11), face(Purple, 12), face(Purple, 13)};
+    EXPECT_EQ(moveInWords(lastDeal.game(), deal), "deal the last four cards from the stock");
 }
 
 }  // namespace
