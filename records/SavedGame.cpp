@@ -19,12 +19,11 @@ namespace {
 
 constexpr std::string_view kCaptionPrefix = "Kovani - ";
 
+// Writes the bytes under the name, following its links; a name that is
+// something other than a regular file is left alone.
 bool writeGameFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    // An existing file in another letter case is the one replaced; among
-    // several such files none is guessed at, and the name as typed is made.
-    const platform::LookupResult found = platform::findIgnoringCase(path);
-    const std::optional<std::filesystem::path> target = platform::followLinks(found.exists() ? found.path : path);
+    const std::optional<std::filesystem::path> target = platform::followLinks(path);
     struct stat existing {};
     if (!target || (::stat(target->c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))) {
         return false;
@@ -42,11 +41,19 @@ bool saveGame(GameHost& host, const GameState& state, const Settings& settings, 
     // could not be created and left a cut file after a failed write; a save
     // here is complete on the disk before it takes the name, and any failure
     // is reported, because the old save must never be lost to a new one.
-    if (!writeGameFile(path, encodeSavedGame(state, settings.TimedGame))) {
+    // An existing file in another letter case is the one replaced; among
+    // several such files none is guessed at, and the name as typed is made.
+    const platform::LookupResult found = platform::findIgnoringCase(path);
+    if (!writeGameFile(found.exists() ? found.path : path, encodeSavedGame(state, settings.TimedGame))) {
         host.showMessage(Message::CannotCreateGameFile, MessageIcon::Stop, MessageButtons::Ok, settings.Beep != 0);
         return false;
     }
     return true;
+}
+
+bool saveGameExactly(const GameState& state, std::uint16_t timedGame, const std::filesystem::path& path)
+{
+    return writeGameFile(path, encodeSavedGame(state, timedGame));
 }
 
 bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::filesystem::path& path)

@@ -8,6 +8,7 @@
 #include "engine/GameState.h"
 #include "engine/Settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -19,6 +20,12 @@ namespace kovani {
 // back. A file whose name differs from `path` only in letter case is
 // replaced under its own spelling, and a link stays a link.
 bool saveGame(GameHost& host, const GameState& state, const Settings& settings, const std::filesystem::path& path);
+
+// Writes the game with the TimedGame setting as saveGame does, but under
+// `path` exactly as given: no file in another letter case is looked for, so
+// none is replaced. Says nothing; false when the file cannot be written.
+// For a tool, whose names are taken as given.
+[[nodiscard]] bool saveGameExactly(const GameState& state, std::uint16_t timedGame, const std::filesystem::path& path);
 
 // Reads the game at `path` (found in any letter case when the exact name
 // does not exist) into `state`, and the game's TimedGame into `settings`.

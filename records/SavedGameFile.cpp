@@ -5,6 +5,7 @@
 #include "records/SavedGameLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 namespace kovani {
@@ -87,6 +88,19 @@ private:
 // a run from the cards beneath: a covered card taken for a top card would
 // be moved while another card left the column, and a run dropped back on
 // its own column would lose its cards.
+//
+// The game's other rules hold too, because the game and the solver both go
+// by them: the shuffle holds every face twice, each pile runs from an ace to
+// the top it names (an empty one shows its marker), and the piles hold
+// exactly the faces of the dealt cards that left the columns, so that the
+// columns, the stock and the piles hold two of each face. A face-up card
+// shows its own face, and face-down cards lie only under face-down ones, as
+// the opening deal left them. Each card lies where the game lays it: in its
+// column's place, the bottom card at y 75 and each card 5 below a face-down
+// card or 15 below a face-up one; and the column's top, from which the next
+// card dealt lies 15 lower, is its top card's y (10 less for a face-down
+// card, whose turn adds the 10). A press aimed at a card that lies anywhere
+// else finds another card or none.
 bool isSound(const GameState& s)
 {
     const bool dealtAsTheGameDeals = s.stockEmpty == 0
@@ -95,23 +109,42 @@ bool isSound(const GameState& s)
     if (!dealtAsTheGameDeals) {
         return false;
     }
+    std::array<int, kFaceCount + 1> copies{};
     for (int k = 1; k <= kCardCount; ++k) {
-        if (s.deckOrder[k] < 1 || s.deckOrder[k] > kFaceCount) {
+        if (s.deckOrder[k] < 1 || s.deckOrder[k] > kFaceCount || ++copies[s.deckOrder[k]] > 2) {
             return false;
         }
     }
-    int cards = 0;
-    for (const std::uint16_t count : s.foundationCounts) {
+    // The faces on the piles, less the faces of the dealt cards outside the
+    // columns: all zero in a game the game can make.
+    std::array<int, kFaceCount + 1> home{};
+    for (int f = 0; f < kFoundationCount; ++f) {
+        const int count = s.foundationCounts[f];
+        const int top = s.foundationTop(f);
         if (count > kFoundationCards) {
             return false;
         }
-        cards += count;
+        if (count == 0) {
+            if (top != kEmptyPileMarker) {
+                return false;
+            }
+            continue;
+        }
+        if (top < 1 || top > kFaceCount || valueOf(top) != count) {
+            return false;
+        }
+        for (int face = top - count + 1; face <= top; ++face) {
+            ++home[face];
+        }
     }
     std::bitset<kCardCount + 1> seen;
-    for (const Column& column : s.columns) {
+    for (int c = 0; c < kColumnCount; ++c) {
+        const Column& column = s.columns[c];
         if (column.slots[0] != 0) {
             return false;
         }
+        int y = kTableauTop;
+        bool faceUpBelow = false;
         for (int slot = 1; slot <= column.count; ++slot) {
             const std::uint16_t card = column.slots[slot];
             if (card < 1 || card > s.dealtCount || seen[card]) {
@@ -119,15 +152,35 @@ bool isSound(const GameState& s)
             }
             seen[card] = true;
             const CardRecord& record = s.cards[card];
+            const bool down = isFaceDown(record.face);
             const bool top = slot == column.count;
-            const int band = top ? kCardSize : isFaceDown(record.face) ? kFaceDownStep : kFaceUpStep;
+            const int band = top ? kCardSize : down ? kFaceDownStep : kFaceUpStep;
             if (record.strip != band || record.covered != (top ? 0 : 1)) {
                 return false;
             }
+            // Face down only on face-down cards; face up with its own face.
+            if (down ? faceUpBelow : record.face != s.deckOrder[card]) {
+                return false;
+            }
+            if (record.x != columnXOf(c) || record.y != y) {
+                return false;
+            }
+            faceUpBelow = faceUpBelow || !down;
+            y += down ? kFaceDownStep : kFaceUpStep;
         }
-        cards += column.count;
+        const int topY = column.count == 0 ? kEmptyTopY
+                       : isFaceDown(s.cards[column.top()].face) ? s.cards[column.top()].y - (kFaceUpStep - kFaceDownStep)
+                                                                 : s.cards[column.top()].y;
+        if (s.topY[c] != topY) {
+            return false;
+        }
     }
-    return cards == s.dealtCount;
+    for (int k = 1; k <= s.dealtCount; ++k) {
+        if (!seen[k]) {
+            --home[s.deckOrder[k]];
+        }
+    }
+    return std::all_of(home.begin(), home.end(), [](int n) { return n == 0; });
 }
 
 }  // namespace

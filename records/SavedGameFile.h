@@ -5,7 +5,9 @@
 // out, and read back into a game state. Reading trusts nothing after the
 // header: a file that is cut short, or whose contents would make a later
 // deal, move, undo or paint reach outside the game's tables or lose a card,
-// is refused as a whole and the state is left exactly as it was.
+// or that breaks any other rule of the game (two cards of each face, each
+// card where the game lays it), is refused as a whole and the state is left
+// exactly as it was.
 
 #include "engine/GameState.h"
 

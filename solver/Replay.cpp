@@ -103,4 +103,16 @@ bool gameWon(const GameState& state)
     return state.stockEmpty == 1 && columnsEmpty(state) && state.dealtCount == kCardCount;
 }
 
+std::optional<std::string> lineFault(const GameState& start, const Settings& settings, std::span<const Move> moves)
+{
+    GameState game = start;
+    if (const std::optional<std::size_t> refused = playLine(game, settings, moves)) {
+        return "move " + std::to_string(*refused + 1) + " refused";
+    }
+    if (!gameWon(game)) {
+        return "not won at its end";
+    }
+    return std::nullopt;
+}
+
 }  // namespace kovani::solver

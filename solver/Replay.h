@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace kovani::solver {
 
@@ -41,5 +42,11 @@ std::optional<std::size_t> playLine(GameState& state, const Settings& settings, 
 
 // The game is won: the stock dealt out and every card home.
 [[nodiscard]] bool gameWon(const GameState& state);
+
+// Why the line does not win the game from `start`, played as the mouse plays
+// it ("move 12 refused", "not won at its end"), or nothing when it wins. A
+// line the game takes to the end without a win is no win either.
+[[nodiscard]] std::optional<std::string> lineFault(const GameState& start, const Settings& settings,
+                                                   std::span<const Move> moves);
 
 }  // namespace kovani::solver

@@ -246,7 +246,7 @@ class Search {
 public:
     Search(const Position& root, const DeckFaces& deck, const Limits& limits, std::vector<Move> settled)
         : root_(root), deck_(deck), limits_(limits), rootPath_(std::move(settled)), table_(limits.memoryBytes),
-          deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)))
+          deadline_(deadlineAfter(limits.seconds))
     {
     }
 
@@ -286,6 +286,18 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     enum class Outcome { Won, Covered, Unfinished, Stopped };
+
+    // The moment `seconds` from now. A time longer than the clock can count
+    // from now is no limit: added as it is, it would run over into a moment
+    // long past, and the search would stop at once.
+    static Clock::time_point deadlineAfter(double seconds)
+    {
+        const Clock::time_point now = Clock::now();
+        if (!(seconds < std::chrono::duration<double>(Clock::time_point::max() - now).count())) {
+            return Clock::time_point::max();
+        }
+        return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
 
     // One sequence of passes: its next allowance and how it grows, the
     // positions it has made so far, its passes, and its own shaken order

@@ -7,7 +7,8 @@
 // hint (the first move of a winning line) and runs a benchmark over a range
 // of numbered deals.
 //
-// Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input.
+// Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input (or an
+// answer that could not be written).
 
 #include "engine/NewGame.h"
 #include "engine/Random.h"
@@ -21,9 +22,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -46,12 +49,15 @@ constexpr int kFault = 4;
 constexpr double kLongestLimit = 24.0 * 3600.0;
 constexpr std::size_t kSmallestMemory = 16;
 constexpr std::size_t kLargestMemory = std::size_t{1} << 20;  // MiB: a tebibyte
+// A trillion positions: more than a day of searching on any machine today.
+constexpr std::uint64_t kMostPositions = 1'000'000'000'000;
 
 constexpr std::string_view kUsage =
-    "Usage: kvnsolve [--limit SECONDS] [--memory MIB] [--hint] FILE.kvn\n"
-    "       kvnsolve [--limit SECONDS] [--memory MIB] [--hint] --deal N\n"
+    "Usage: kvnsolve [LIMITS] [--hint] FILE.kvn\n"
+    "       kvnsolve [LIMITS] [--hint] --deal N\n"
     "       kvnsolve --write-deal N FILE.kvn\n"
-    "       kvnsolve [--limit SECONDS] [--memory MIB] --bench FIRST LAST\n"
+    "       kvnsolve [LIMITS] --bench FIRST LAST\n"
+    "LIMITS: [--limit SECONDS] [--memory MIB] [--positions N]\n"
     "\n"
     "Says whether a game of Kovani can still be won. The first line is\n"
     "\"winnable\", \"not winnable\" (proved: no line of play wins) or \"unknown\"\n"
@@ -64,8 +70,13 @@ constexpr std::string_view kUsage =
     "\n"
     "  FILE.kvn         a saved game, from the position it holds\n"
     "  --deal N         numbered deal N (1 to 2147483647), from its start\n"
-    "  --limit SECONDS  give up after this long (default 10)\n"
-    "  --memory MIB     use at most this many mebibytes (default 1024)\n"
+    "  --limit SECONDS  give up after this long, at most 86400 (default 10, or\n"
+    "                   86400 with --positions); the answer then depends on the\n"
+    "                   machine and its load\n"
+    "  --memory MIB     bound the search memory to this many mebibytes (default\n"
+    "                   1024); the whole program takes a few MiB more\n"
+    "  --positions N    give up after searching this many positions, at most\n"
+    "                   1000000000000: the same answer on every machine\n"
     "  --hint           print only the first move of a winning line, then the\n"
     "                   same move in words\n"
     "  --write-deal N FILE.kvn\n"
@@ -76,8 +87,9 @@ constexpr std::string_view kUsage =
     "                   the times and the peak memory\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input; --bench\n"
-    "gives 0, or 4 when a winning line found did not win in the game.\n";
+    "Exit status: 0 winnable, 1 not winnable, 2 unknown, 3 bad input or an\n"
+    "answer that could not be written; --bench gives 0, or 4 when a winning line\n"
+    "found did not win in the game.\n";
 
 class SystemClock final : public Clock {
 public:
@@ -109,6 +121,19 @@ int badInput(const std::string& text)
     return kBadInput;
 }
 
+// The status of an answer that reached standard output; one that did not
+// (a full disk, a closed output) is no answer, and is said as bad input.
+int written(int status)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stdout) != 0) {
+        return badInput(std::string("cannot write the answer to standard output")
+                        + (flushed ? "" : " (" + std::string(std::strerror(error)) + ")"));
+    }
+    return status;
+}
+
 std::string inQuotes(std::string_view text) { return "\"" + platform::printableText(text) + "\""; }
 
 std::optional<double> parseSeconds(std::string_view text)
@@ -120,6 +145,18 @@ std::optional<double> parseSeconds(std::string_view text)
     }
     const double value = std::strtod(std::string(text).c_str(), nullptr);
     if (!(value > 0.0) || value > kLongestLimit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> parsePositions(std::string_view text)
+{
+    if (text.empty() || text.size() > 13 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::uint64_t value = std::stoull(std::string(text));
+    if (value < 1 || value > kMostPositions) {
         return std::nullopt;
     }
     return value;
@@ -167,6 +204,7 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
 {
     bool optionsEnded = false;
     bool haveFile = false;
+    bool timeGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         const auto value = [&]() -> std::optional<std::string_view> {
@@ -187,6 +225,7 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
                 return "--limit needs a number of seconds above 0 and at most 86400, such as 10 or 0.5";
             }
             options.limits.seconds = *seconds;
+            timeGiven = true;
         } else if (!optionsEnded && arg == "--memory") {
             const std::optional<std::string_view> text = value();
             const std::optional<std::size_t> mib = text ? parseMebibytes(*text) : std::nullopt;
@@ -194,6 +233,13 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
                 return "--memory needs a whole number of mebibytes from 16 to 1048576";
             }
             options.limits.memoryBytes = *mib << 20;
+        } else if (!optionsEnded && arg == "--positions") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<std::uint64_t> positions = text ? parsePositions(*text) : std::nullopt;
+            if (!positions) {
+                return "--positions needs a whole number of positions from 1 to 1000000000000";
+            }
+            options.limits.positions = *positions;
         } else if (!optionsEnded && (arg == "--deal" || arg == "--write-deal")) {
             const std::optional<std::string_view> text = value();
             const std::optional<std::uint32_t> number = text ? parseDealNumber(*text) : std::nullopt;
@@ -226,6 +272,11 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
             haveFile = true;
         }
     }
+    // A budget in positions is meant to give the same answer everywhere: the
+    // default time limit gives way to it, and only a limit asked for stays.
+    if (options.limits.positions != 0 && !timeGiven) {
+        options.limits.seconds = kLongestLimit;
+    }
     const int tasks = (options.deal ? 1 : 0) + (options.writeDeal ? 1 : 0) + (options.bench ? 1 : 0)
                     + (haveFile && !options.writeDeal ? 1 : 0);
     if (options.writeDeal && !haveFile) {
@@ -253,6 +304,9 @@ std::string describeUnknown(const solver::Result& result, const solver::Limits& 
     if (result.reason == "memory limit") {
         return "(memory limit of " + std::to_string(limits.memoryBytes >> 20) + " MiB reached)";
     }
+    if (result.reason == "position limit") {
+        return "(position limit of " + std::to_string(limits.positions) + " positions reached)";
+    }
     return "(" + result.reason + ")";
 }
 
@@ -262,11 +316,9 @@ solver::Result solveChecked(const GameState& game, const solver::Limits& limits)
 {
     solver::Result result = solver::solve(game, limits);
     if (result.verdict == Verdict::Winnable) {
-        GameState replayed = game;
-        const std::optional<std::size_t> refused = solver::playLine(replayed, Settings{}, result.moves);
-        if (refused || !solver::gameWon(replayed)) {
+        if (const std::optional<std::string> fault = solver::lineFault(game, Settings{}, result.moves)) {
             std::fprintf(stderr, "kvnsolve: fault: the winning line found does not win in the game (%s)\n",
-                         refused ? ("move " + std::to_string(*refused + 1) + " refused").c_str() : "not won at its end");
+                         fault->c_str());
             result.verdict = Verdict::Unknown;
             result.reason = "the line found did not replay; a fault of the solver";
             result.moves.clear();
@@ -370,11 +422,12 @@ int runBench(std::uint32_t first, std::uint32_t last, const solver::Limits& limi
     return 0;
 }
 
+// The file takes the name as given: a saved game whose name differs only in
+// letter case is another file, and stays.
 int writeDeal(std::uint32_t number, const std::string& path)
 {
     const GameState game = numberedGame(number);
-    ToolHost host;
-    if (!saveGame(host, game, Settings{}, path)) {
+    if (!saveGameExactly(game, Settings{}.TimedGame, path)) {
         return badInput("cannot write " + inQuotes(path) + " (Unable to create game file specified)");
     }
     return 0;
@@ -391,13 +444,13 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return 0;
+        return written(0);
     }
     if (options.writeDeal) {
         return writeDeal(*options.writeDeal, options.file);
     }
     if (options.bench) {
-        return runBench(options.bench->first, options.bench->second, options.limits);
+        return written(runBench(options.bench->first, options.bench->second, options.limits));
     }
 
     GameState game;
@@ -417,5 +470,5 @@ int main(int argc, char** argv)
             return badInput(inQuotes(options.file) + ": the saved game holds no deal");
         }
     }
-    return report(game, solveChecked(game, options.limits), options.limits, options.hint);
+    return written(report(game, solveChecked(game, options.limits), options.limits, options.hint));
 }

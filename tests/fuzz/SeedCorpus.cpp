@@ -128,6 +128,12 @@ void savedGames(const Corpus& corpus, const Corpus& converter)
         {"face-down-with-face-up-band", record(5) + 5, {15, 0}},
         {"covered-not-marked", record(23) + 7, {0}},
         {"top-marked-covered", record(43) + 7, {1}},
+        {"face-three-times-shuffled", Layout::deckOrder.offset + 103, {sound[Layout::deckOrder.offset]}},
+        {"pile-without-marker", Layout::foundationTops.offset, {0, 0}},
+        {"face-up-showing-another-face", record(43), {static_cast<std::uint8_t>(sound[record(43)] % 52 + 1)}},
+        {"card-at-y-0", record(43) + 3, {0, 0}},
+        {"card-in-another-column", record(43) + 1, {210, 0}},
+        {"column-top-apart", Layout::topY.offset + 2 * 2, {130, 0}},
     };
     for (const Damage& d : damage) {
         Bytes b = sound;

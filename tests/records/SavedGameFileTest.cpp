@@ -252,6 +252,7 @@ TEST(SavedGameFile, AFileThatHasLostACardIsRefused)
              column.slots[column.count--] = 0;
              s.cards[column.top()].strip = kCardSize;
              s.cards[column.top()].covered = 0;
+             s.topY[9] = s.cards[column.top()].y;
          }},
         {"a card lost from a foundation",
          [](GameState& s) { s.foundations[0].cards[s.foundationCounts[0]--] = 0; }},
@@ -264,6 +265,84 @@ TEST(SavedGameFile, AFileThatHasLostACardIsRefused)
     for (const Case& c : cases) {
         GameState damaged = base;
         c.lose(damaged);
+        GameState state = before;
+        EXPECT_FALSE(decodeSavedGame(encodeSavedGame(damaged, 1), 101, state)) << c.what;
+        EXPECT_EQ(state, before) << c.what;
+    }
+}
+
+// Files in which every table is in order but the game's own rules are
+// broken: the game, and kvnsolve with its reader, would play a game that no
+// deal can make. A pile that claims a king whose cards still lie in the
+// columns made the solver call a game lost that the game wins; a card at y
+// 0 made every press aimed at it miss. Each is refused whole.
+TEST(SavedGameFile, GamesThatBreakTheRulesOfTheGameAreRefused)
+{
+    // Three deals; red ace to 3 on foundation 0 from column 0, blue ace to 4
+    // on foundation 2 from column 1, which is left with its two face-down
+    // cards, the top one at y 80.
+    GameState base = dealtGame(3);
+    testsupport::sendHome(base, 0, 0, 3);
+    testsupport::sendHome(base, 1, 2, 4);
+    const auto topOf = [](const GameState& s, int column) -> std::uint16_t { return s.columns[column].top(); };
+    const auto stockCardOtherThan = [](const GameState& s, int face) {
+        int k = s.dealtCount + 1;
+        while (s.deckOrder[k] == face) {
+            ++k;
+        }
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> damage;
+    };
+    const Case cases[] = {
+        {"a pile that claims the red 4 to 7 while they are in play, the blue pile's four cards given to it",
+         [](GameState& s) {
+             s.foundationCounts[0] = 7;
+             s.foundations[0].cards[7] = 7;
+             s.foundationCounts[2] = 0;
+         }},
+        {"a face three times in the shuffle", [](GameState& s) { s.deckOrder[kCardCount] = s.deckOrder[1]; }},
+        {"faces on a pile other than those of the cards that went home",
+         [&](GameState& s) {
+             const std::uint16_t ace = s.foundationTop(0) - 2;
+             for (int k = 1; k <= s.dealtCount; ++k) {
+                 if (s.deckOrder[k] == ace && s.cards[k].y == kTopRowY) {
+                     std::swap(s.deckOrder[k], s.deckOrder[stockCardOtherThan(s, ace)]);
+                     return;
+                 }
+             }
+         }},
+        {"a pile whose top is not the card of its count", [](GameState& s) { s.foundations[0].cards[3] = 4; }},
+        {"an empty pile without its marker", [](GameState& s) { s.foundations[7].cards[0] = 0; }},
+        {"a face-up card showing another card's face",
+         [&](GameState& s) {
+             CardRecord& card = s.cards[topOf(s, 5)];
+             card.face = static_cast<std::uint16_t>(card.face % kFaceCount + 1);
+         }},
+        {"a face-down card on a face-up card", [&](GameState& s) { s.cards[topOf(s, 5)].face = 101; }},
+        {"a card at y 0", [&](GameState& s) { s.cards[topOf(s, 4)].y = 0; }},
+        {"a card in another column's place", [&](GameState& s) { s.cards[topOf(s, 4)].x += kColumnPitch; }},
+        {"a card apart from the card beneath, its column's top with it",
+         [&](GameState& s) {
+             s.cards[topOf(s, 4)].y += kFaceUpStep;
+             s.topY[4] += kFaceUpStep;
+         }},
+        {"a column's top apart from its top card", [](GameState& s) { s.topY[6] += kFaceUpStep; }},
+        {"a face-down top card's column top without the 10 its turn adds",
+         [&](GameState& s) { s.topY[1] = s.cards[topOf(s, 1)].y; }},
+    };
+    const GameState before = dealtGame(0, 99);
+    {
+        GameState check = before;
+        ASSERT_TRUE(decodeSavedGame(encodeSavedGame(base, 1), 101, check)) << "the game before the damage is sound";
+        ASSERT_EQ(check.topY[1], 70);
+    }
+    for (const Case& c : cases) {
+        GameState damaged = base;
+        c.damage(damaged);
+        ASSERT_NE(encodeSavedGame(damaged, 1), encodeSavedGame(base, 1)) << c.what;
         GameState state = before;
         EXPECT_FALSE(decodeSavedGame(encodeSavedGame(damaged, 1), 101, state)) << c.what;
         EXPECT_EQ(state, before) << c.what;

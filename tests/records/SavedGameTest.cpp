@@ -65,6 +65,12 @@ TEST_F(SavedGameTest, WhatCannotBeReadIsSaidAndChangesNothing)
     ASSERT_EQ(::mkfifo(file("pipe.kvn").c_str(), 0600), 0);
     testsupport::writeBytes(file("old.kvn"), Bytes{'K', 'V', 'N', 10});
     testsupport::writeBytes(file("short.kvn"), Bytes{'K', 'V', 'N'});
+    // In order byte for byte, but a third red king: the red piles claim one
+    // while both lie in the columns.
+    GameState threeKings = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    threeKings.foundations[0].cards[++threeKings.foundationCounts[0]] = 13;
+    threeKings.foundations[2].cards[threeKings.foundationCounts[2]--] = 0;
+    testsupport::writeSavedGame(file("kings.kvn"), threeKings);
     struct Case {
         const char* name;
         Message message;
@@ -76,6 +82,7 @@ TEST_F(SavedGameTest, WhatCannotBeReadIsSaidAndChangesNothing)
         {"pipe.kvn", Message::CannotOpenGameFile, MessageIcon::Stop},
         {"old.kvn", Message::NotAGameFile, MessageIcon::Exclamation},
         {"short.kvn", Message::NotAGameFile, MessageIcon::Exclamation},
+        {"kings.kvn", Message::NotAGameFile, MessageIcon::Exclamation},
     };
     const GameState before = dealtGame(2);
     settings.Beep = 0;

@@ -252,6 +252,41 @@ TEST_F(KeptGameTest, AWonGameRemovesTheKeptGame)
     EXPECT_EQ(shell->state().dealtCount, 0) << "an empty board, as without a kept game";
 }
 
+// A kept game restored at the start and won before this run has written
+// anything goes with the win; a game that another run of the game (on
+// another display) kept since stays for the next start.
+TEST_F(KeptGameTest, AWinRemovesTheKeptGameItTookButNotOneKeptSince)
+{
+    const GameState near = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    const testsupport::Bytes nearlyWon = encodeKeptGame(encodeSavedGame(near, 0), {"Kovani", ""});
+    const testsupport::Bytes keptSince = encodeKeptGame(encodeSavedGame(testsupport::dealtGame(3), 1), {"Kovani", ""});
+    for (const bool anotherRunKept : {false, true}) {
+        SCOPED_TRACE(anotherRunKept ? "another run kept its game since" : "no other run");
+        shell.reset();
+        std::filesystem::create_directories(keptFile().parent_path());
+        testsupport::writeBytes(keptFile(), nearlyWon);
+        play();
+        ASSERT_EQ(shell->state().stockEmpty, 1) << "the kept game is restored";
+        if (anotherRunKept) {
+            KeptGameStore elsewhere(keptFile());
+            elsewhere.keep(keptSince);
+            elsewhere.flush();
+        }
+        device->key(main, VK_F10);
+        device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+        run();
+        ASSERT_TRUE(columnsEmpty(shell->state()));
+        ticks(2);
+        shell.reset();
+        store_.flush();
+        if (anotherRunKept) {
+            EXPECT_EQ(testsupport::readBytes(keptFile()), keptSince);
+        } else {
+            EXPECT_FALSE(kept());
+        }
+    }
+}
+
 TEST_F(KeptGameTest, ADamagedKeptGameIsSetAsideAndANewGameDealt)
 {
     std::filesystem::create_directories(keptFile().parent_path());

@@ -34,8 +34,8 @@ void piles(GameState& state, int upTo)
 // An opening deal's worth of cards: ten columns of two face-down cards and
 // a face-up one.
 const std::vector<std::vector<int>> kThirty = {
-    {-3, -3, 9}, {-4, -4, 9}, {-5, -5, 9}, {-6, -6, 9}, {-7, -7, 9},
-    {-8, -8, 9}, {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 9},
+    {-3, -3, 22}, {-4, -4, 22}, {-5, -5, 35}, {-6, -6, 35}, {-7, -7, 21},
+    {-8, -8, 21}, {-9, -9, 34}, {-10, -10, 34}, {-11, -11, 20}, {-12, -12, 20},
 };
 
 class WinningTest : public test::ShellFixture {
@@ -106,8 +106,8 @@ protected:
 
 TEST_F(WinningTest, ADoubleClickSendsACardToTheFirstFoundationThatTakesIt)
 {
-    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 1}, {-5, -5, 2}, {-6, -6, 28}, {-7, -7, 9}, {-8, -8, 9},
-                                  {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 9}}));
+    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 1}, {-5, -5, 2}, {-6, -6, 28}, {-7, -7, 22}, {-8, -8, 22},
+                                  {-9, -9, 35}, {-10, -10, 35}, {-11, -11, 21}, {-12, -12, 21}}));
     doubleClick(0);
     EXPECT_EQ(shell->state().foundationTop(0), 1);
     EXPECT_TRUE(showsFace(columnXOf(0), 10, 1)) << "the ace glided home";
@@ -128,8 +128,8 @@ TEST_F(WinningTest, ADoubleClickSendsACardToTheFirstFoundationThatTakesIt)
 // goes to.
 TEST_F(WinningTest, ADoubleClickedCardGlidesHomeFromItsColumn)
 {
-    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 9}, {-5, -5, 2}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9},
-                                  {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 9}}),
+    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 22}, {-5, -5, 2}, {-6, -6, 22}, {-7, -7, 35}, {-8, -8, 35},
+                                  {-9, -9, 21}, {-10, -10, 21}, {-11, -11, 34}, {-12, -12, 34}}),
             "[Defaults]\nDeck=2\n");
     doubleClick(0);
     doubleClick(2);
@@ -139,8 +139,8 @@ TEST_F(WinningTest, ADoubleClickedCardGlidesHomeFromItsColumn)
 
 TEST_F(WinningTest, AReleaseOverTheTopRowGoesUpOnlyWhereTheRulesAllow)
 {
-    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 2}, {-5, 3, 2}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9}, {-9, -9, 9},
-                                  {-10, -10, 9}, {-11, -11, 9}, {-12, 9, 8}}));
+    startAt(testsupport::boardOf({{-16, -16, 1}, {-4, -4, 2}, {-5, 3, 2}, {-6, -6, 22}, {-7, -7, 22}, {-18, -18, 35},
+                                  {-17, -17, 35}, {-10, -10, 21}, {-11, -11, 21}, {-12, 9, 8}}));
     drag(onTop(1), frame(place(0).x, place(0).y));
     EXPECT_EQ(shell->state().foundationCounts[0], 0) << "a 2 on an empty foundation";
     EXPECT_TRUE(showsFace(columnXOf(1), 85, 2)) << "glided back";
@@ -162,8 +162,8 @@ TEST_F(WinningTest, AReleaseOverTheTopRowGoesUpOnlyWhereTheRulesAllow)
 
 TEST_F(WinningTest, ADoubleClickAfterADragThatMovedTheCardDoesNothing)
 {
-    startAt(testsupport::boardOf({{-3, -3, 8}, {-4, -4, 9}, {-5, -5, 9}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9},
-                                  {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 1}}));
+    startAt(testsupport::boardOf({{-3, -3, 8}, {-4, -4, 9}, {-5, -5, 22}, {-6, -6, 22}, {-7, -7, 35}, {-18, -18, 35},
+                                  {-17, -17, 21}, {-10, -10, 21}, {-11, -11, 34}, {-12, -12, 1}}));
     // The red 8 is dragged onto the 9 of column 1 and the pointer comes back
     // in time for its second press to make a double-click where the 8 was:
     // the 8 must not go up from a column it has left (it could not anyway,
@@ -266,8 +266,8 @@ TEST_F(WinningTest, RemoveStopsAfterElevenPasses)
 
 TEST_F(WinningTest, RemoveIsGrayedBeforeTheLastDealAndDoesNothingWhilePaused)
 {
-    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 9}, {-5, -5, 9}, {-6, -6, 9}, {-7, -7, 9}, {-8, -8, 9},
-                                  {-9, -9, 9}, {-10, -10, 9}, {-11, -11, 9}, {-12, -12, 9}}));
+    startAt(testsupport::boardOf({{-3, -3, 1}, {-4, -4, 22}, {-5, -5, 22}, {-6, -6, 35}, {-7, -7, 35}, {-8, -8, 21},
+                                  {-9, -9, 21}, {-10, -10, 34}, {-11, -11, 34}, {-12, -12, 20}}));
     EXPECT_TRUE(grayed(command::Remove));
     system->postMessage(main, WM_COMMAND, command::Remove, 0);
     run();

@@ -48,14 +48,15 @@ std::string readText(const fs::path& path)
 class KvnsolveTest : public ::testing::Test {
 protected:
     // Runs kvnsolve in the test's folder; the arguments are the test's own
-    // and need no quoting beyond single quotes.
-    ToolRun run(const std::vector<std::string>& arguments) const
+    // and need no quoting beyond single quotes. Standard output goes to
+    // out.txt, or where `output` sends it.
+    ToolRun run(const std::vector<std::string>& arguments, const std::string& output = ">out.txt") const
     {
-        std::string command = "cd '" + folder_.path().string() + "' && timeout 60 '" + KVNSOLVE_PATH + "'";
+        std::string command = "cd '" + folder_.path().string() + "' && : >out.txt && timeout 60 '" + KVNSOLVE_PATH + "'";
         for (const std::string& argument : arguments) {
             command += " '" + argument + "'";
         }
-        command += " >out.txt 2>err.txt";
+        command += " " + output + " 2>err.txt";
         const int raw = std::system(command.c_str());
         ToolRun result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -73,6 +74,18 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
 {
     std::ofstream(at("junk.kvn")) << "not a game";
     std::ofstream(at("short.kvn")) << "KVN";
+    // Games the reader refuses for breaking the game's rules, which the
+    // solver once searched: a red pile that claims the red king while both
+    // red kings lie in the columns (the blue pile one card short, so that
+    // the counts add up), and a king at y 0, where no press finds it.
+    GameState near = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    GameState threeKings = near;
+    threeKings.foundations[0].cards[++threeKings.foundationCounts[0]] = 13;
+    threeKings.foundations[2].cards[threeKings.foundationCounts[2]--] = 0;
+    testsupport::writeSavedGame(at("three-kings.kvn"), threeKings);
+    GameState atY0 = near;
+    atY0.cards[atY0.columns[1].top()].y = 0;
+    testsupport::writeSavedGame(at("y0.kvn"), atY0);
     struct Case {
         std::vector<std::string> arguments;
         const char* said;  // a part of the message on standard error
@@ -86,6 +99,13 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
         {{"--limit", "0", "--deal", "1"}, "--limit needs"},
         {{"--limit", "-1", "--deal", "1"}, "--limit needs"},
         {{"--limit", "ten", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "86401", "--deal", "1"}, "--limit needs"},
+        {{"--limit", "999999999999", "--deal", "1"}, "--limit needs"},
+        {{"--positions", "0", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "1000000000001", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "1e6", "--deal", "1"}, "--positions needs"},
+        {{"--positions", "-5", "--deal", "1"}, "--positions needs"},
+        {{"--deal", "1", "--positions"}, "--positions needs"},
         {{"--memory", "1", "--deal", "1"}, "--memory needs"},
         {{"--memory", "1.5", "--deal", "1"}, "--memory needs"},
         {{"--bench", "5"}, "--bench needs"},
@@ -97,6 +117,8 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
         {{"missing.kvn"}, "Unable to open game file specified"},
         {{"junk.kvn"}, "Incompatible or not a KOVANI file"},
         {{"short.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"three-kings.kvn"}, "Incompatible or not a KOVANI file"},
+        {{"y0.kvn"}, "Incompatible or not a KOVANI file"},
         {{"."}, "Unable to open game file specified"},
         {{"--hint", "--bench", "1", "2"}, "--hint goes with"},
         {{"--write-deal", "3", "no-such-folder/x.kvn"}, "cannot write"},
@@ -152,6 +174,37 @@ TEST_F(KvnsolveTest, AWrittenDealIsTheGameAndItsHintIsTheLinesFirstMove)
     EXPECT_NE(hinted[1].find("column"), std::string::npos) << hinted[1];
 }
 
+// The name of the file to write is taken as given: a saved game whose name
+// differs only in letter case is another file and stays as it was.
+TEST_F(KvnsolveTest, AWrittenDealTakesItsNameAsGiven)
+{
+    ASSERT_EQ(run({"--write-deal", "3", "game.kvn"}).status, 0);
+    const testsupport::Bytes three = testsupport::readBytes(at("game.kvn"));
+    ASSERT_EQ(run({"--write-deal", "4", "GAME.KVN"}).status, 0);
+    EXPECT_EQ(testsupport::readBytes(at("game.kvn")), three);
+    ASSERT_TRUE(fs::exists(at("GAME.KVN")));
+    GameState four;
+    ASSERT_TRUE(decodeSavedGame(testsupport::readBytes(at("GAME.KVN")), Settings{}.backId(), four).has_value());
+    GameState expected;
+    shuffleNumberedDeal(expected, 4);
+    EXPECT_EQ(four.deckOrder, expected.deckOrder);
+}
+
+// An answer that does not reach standard output is no answer: status 3 and
+// the reason on standard error, whatever the answer would have been.
+TEST_F(KvnsolveTest, AnAnswerThatCannotBeWrittenIsStatus3)
+{
+    for (const char* output : {">/dev/full", ">&-"}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--deal", "7"}, {"--hint", "--deal", "7"}, {"--help"}, {"--bench", "7", "7"}}) {
+            const ToolRun r = run(arguments, output);
+            EXPECT_EQ(r.status, 3) << output << " " << arguments.front();
+            EXPECT_NE(r.err.find("kvnsolve: cannot write the answer"), std::string::npos)
+                << output << " " << arguments.front() << ": " << r.err;
+        }
+    }
+}
+
 TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
 {
     const ToolRun r = run({"--limit", "0.001", "--deal", "33"});
@@ -162,22 +215,24 @@ TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
     EXPECT_EQ(hint.out.rfind("unknown", 0), 0u);
 }
 
+// A budget in positions stops the search at the same place on every
+// machine, however loaded: deal 131 is won within 50,000 positions and not
+// within 40,000, run after run.
+TEST_F(KvnsolveTest, ABudgetInPositionsGivesTheSameAnswerEverywhere)
+{
+    for (int round = 0; round < 2; ++round) {
+        const ToolRun tight = run({"--positions", "40000", "--deal", "131"});
+        EXPECT_EQ(tight.status, 2);
+        EXPECT_EQ(tight.out, "unknown (position limit of 40000 positions reached)\n");
+        const ToolRun enough = run({"--positions", "50000", "--deal", "131"});
+        EXPECT_EQ(enough.status, 0);
+        EXPECT_EQ(enough.lines().front(), "winnable");
+    }
+}
+
 TEST_F(KvnsolveTest, AGameThatCannotBeWonIsSaidWithStatus1)
 {
-    // A game dealt on until its stock is out, then every card that stands
-    // on the board turned to a king's face: kings with no empty column
-    // cannot move, and no pile takes them.
-    GameState game = testsupport::dealtGame(8);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const Column& column = game.columns[c];
-        for (int s = 1; s <= column.count; ++s) {
-            game.deckOrder[column.slots[s]] = 13;
-            if (!isFaceDown(game.cards[column.slots[s]].face)) {
-                game.cards[column.slots[s]].face = 13;
-            }
-        }
-    }
-    testsupport::writeSavedGame(at("stuck.kvn"), game, 1);
+    testsupport::writeSavedGame(at("stuck.kvn"), testsupport::stuckGame(), 1);
     const ToolRun r = run({"stuck.kvn"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.out, "not winnable\n");
@@ -190,6 +245,10 @@ TEST_F(KvnsolveTest, TheBenchmarkReportsSharesTimesAndMemory)
     for (const char* part : {"deals 1 to 3: 3", "winnable", "median", "99th percentile", "slowest", "peak memory"}) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
     }
+    // A range of one deal.
+    const ToolRun one = run({"--bench", "7", "7"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("deals 7 to 7: 1\n"), std::string::npos) << one.out;
 }
 
 }  // namespace

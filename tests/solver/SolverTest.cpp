@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,103 @@ TEST(Solver, HandBuiltPositionsThatCanBeWonAreWonInTheGame)
     }
 }
 
+// Positions with one winning line, which a step the search takes without
+// branching would lose if it were taken too freely: a card sent home while
+// its twin or a card of its partner colour still needs it, a card put on
+// the wrong one of its colour's two piles, or two positions taken as one
+// while the stock still deals to each column its own card.
+TEST(Solver, PositionsWhoseOnlyWinningLineIsEasyToMissAreWon)
+{
+    struct Case {
+        const char* what;
+        Board board;
+    };
+    std::vector<Case> cases;
+    {
+        // The red queen of column 2 must go home before the other one: it
+        // covers the red jack that the lower red pile waits for. Sent home
+        // first, the queen of column 1 takes the only pile that takes a
+        // queen, and the other queen never finds one.
+        Board board;
+        board.piles = {{{11, 10}, {13, 13}, {13, 13}, {13, 13}}};
+        board.columns[0] = {up(Red, 13), up(Red, 12)};
+        board.columns[1] = {up(Red, 13), up(Red, 11), up(Red, 12)};
+        cases.push_back({"a queen whose twin still needs its pile", board});
+    }
+    {
+        // The green queen must go onto a red king to free the green jack
+        // under it; the red kings, which both red piles take, must wait.
+        Board board;
+        board.piles = {{{12, 12}, {13, 13}, {12, 10}, {13, 13}}};
+        board.columns[0] = {up(Red, 13)};
+        board.columns[1] = {up(Green, 13), up(Green, 11), up(Green, 12)};
+        board.columns[2] = {up(Red, 13)};
+        cases.push_back({"kings that a queen of the partner colour still needs", board});
+    }
+    {
+        // Red waits at 10 and at 11. The queen on the jack goes on the pile
+        // at 11, the jack on the one at 10; a queen put on the pile at 10
+        // would leave the jack without a pile.
+        Board board;
+        board.piles = {{{10, 11}, {13, 13}, {13, 13}, {13, 13}}};
+        board.columns[0] = {up(Red, 13), up(Red, 13), up(Red, 11), up(Red, 12)};
+        board.columns[1] = {up(Red, 12)};
+        cases.push_back({"a queen that belongs on the second of its piles", board});
+    }
+    {
+        // The last deal covers columns 1 to 4. The red king alone in column
+        // 1 must first move to another column: under the red queen the deal
+        // brings, it is lost to the green queen dealt onto the red jacks,
+        // which only a red king takes, and the red queen waits for those
+        // jacks. The king's column moved elsewhere holds the same cards, but
+        // the deal makes the two positions differ.
+        Board board;
+        board.piles = {{{9, 9}, {13, 13}, {13, 10}, {13, 13}}};
+        board.columns[0] = {up(Red, 13)};
+        board.columns[1] = {up(Red, 12), up(Green, 13), up(Red, 13), up(Green, 11), up(Red, 11), up(Red, 11)};
+        board.stock = {face(Red, 12), face(Green, 12), face(Red, 10), face(Red, 10)};
+        cases.push_back({"a king that must leave the columns the last deal covers", board});
+    }
+    for (const Case& c : cases) {
+        const GameState game = c.board.game();
+        expectLineWins(game, solved(game), c.what);
+    }
+}
+
+// A line is a win only when the game takes every move and the game is won
+// at its end: a line the game takes but that stops short of the win is no
+// win, and the first move the game refuses is named.
+TEST(Solver, ALineIsAWinOnlyWhenTheGameEndsWon)
+{
+    Board board;
+    board.piles = {{{12, 12}, {13, 13}, {13, 13}, {13, 12}}};
+    board.columns[0] = {up(Purple, 13)};
+    board.columns[1] = {up(Red, 13)};
+    board.columns[2] = {up(Red, 13)};
+    const GameState game = board.game();
+    const Move home1{Move::Kind::Home, 0, 0, 0};
+    const Move home2{Move::Kind::Home, 1, 0, 0};
+    const Move home3{Move::Kind::Home, 2, 0, 0};
+    struct Case {
+        std::vector<Move> line;
+        std::optional<std::string> fault;
+    };
+    const Case cases[] = {
+        {{home1, home2, home3}, std::nullopt},
+        {{home1, home2}, "not won at its end"},
+        {{}, "not won at its end"},
+        {{home1, home1, home2, home3}, "move 2 refused"},
+        {{home1, home2, home3, {Move::Kind::Deal, 0, 0, 0}}, "move 4 refused"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const Move& move : c.line) {
+            shown += moveLine(move) + "; ";
+        }
+        EXPECT_EQ(lineFault(game, Settings{}, c.line), c.fault) << shown;
+    }
+}
+
 GameState numberedDeal(std::uint32_t number)
 {
     GameState game;
@@ -284,6 +382,45 @@ TEST(Solver, NumberedDealsAreWonInTheGameAsTheLinesSay)
     }
     // These deals are all won within a few milliseconds today.
     EXPECT_GE(won, 10);
+}
+
+// Deals 131 and 134 are won only after the quick look, by passes that each
+// start with a fresh table of positions and a fresh count, and well within
+// a budget of positions; deal 258 is won at once. Their lines, shortened
+// where a move leads from a position of the line to a later one, still win
+// in the game: two positions with the same columns in other places are
+// not the same place on the line.
+TEST(Solver, DealsWonInLaterPassesAndShortenedLinesStillWinInTheGame)
+{
+    Limits limits;
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{256} << 20;
+    limits.positions = 60000;
+    for (const std::uint32_t number : {131u, 134u, 258u}) {
+        const GameState game = numberedDeal(number);
+        const Result result = solve(game, limits);
+        expectLineWins(game, result, "deal " + std::to_string(number) + " (" + result.reason + ")");
+        EXPECT_LE(result.positions, limits.positions) << number;
+    }
+}
+
+// After the quick look, three schedules of passes take turns, the one that
+// has made the fewest positions going next, each going its own way through
+// moves of like promise (the fourfold one from its second pass on, so that
+// it does not repeat its first steps with a larger allowance). In that
+// order deals 47, 89, 295 and 352 are each won within 100,000 positions;
+// with the fourfold schedule never shaken, or taking every turn, not all.
+TEST(Solver, TheOrderOfPassesWinsDealsWithinABudget)
+{
+    Limits limits;
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{256} << 20;
+    limits.positions = 100000;
+    for (const std::uint32_t number : {47u, 89u, 295u, 352u}) {
+        const GameState game = numberedDeal(number);
+        const Result result = solve(game, limits);
+        expectLineWins(game, result, "deal " + std::to_string(number) + " (" + result.reason + ")");
+    }
 }
 
 // The hints keep to the line of the first: while the board stands on it,
@@ -378,6 +515,11 @@ TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
     EXPECT_EQ(budgeted.reason, "position limit");
     EXPECT_EQ(budgeted.positions, limits.positions + 1);
     EXPECT_EQ(solve(game, limits).positions, budgeted.positions);
+
+    // A time longer than the clock can count is no limit at all, never a
+    // deadline run over into the past.
+    limits.seconds = 1e12;
+    EXPECT_EQ(solve(game, limits).reason, "position limit");
 }
 
 // Positions no game can reach are refused, not searched: a stock that would
@@ -417,6 +559,14 @@ TEST(Solver, MovesAreWrittenInTheToolsWordsAndInAPlayersWords)
     EXPECT_EQ(moveInWords(game, {Move::Kind::Home, 4, 0, 0}), "send the red 7 from column 5 to a foundation");
     EXPECT_EQ(cardName(face(Purple, 1)), "the purple ace");
     EXPECT_EQ(cardName(face(Blue, 12)), "the blue queen");
+
+    // Every deal but the last covers the ten columns; the last, four.
+    const Move deal{Move::Kind::Deal, 0, 0, 0};
+    EXPECT_EQ(moveInWords(numberedDeal(1), deal), "deal ten cards from the stock");
+    Board lastDeal = board;
+    lastDeal.piles = {{{6, 13}, {13, 13}, {13, 13}, {13, 9}}};
+    lastDeal.stock = {face(Purple, 10), face(Purple, 11), face(Purple, 12), face(Purple, 13)};
+    EXPECT_EQ(moveInWords(lastDeal.game(), deal), "deal the last four cards from the stock");
 }
 
 }  // namespace

@@ -65,18 +65,52 @@ inline kovani::GameState dealtGame(int stockDeals = 0, std::int64_t seconds = 77
 }
 
 // Moves the top `count` cards of a column onto foundation `f`, as if they
-// had gone home one by one (their faces are not looked at), leaving the
-// column's new top card as the game leaves it.
+// had gone home one by one: each takes the face the pile needs next (the
+// ace of colour f / 2 first), trading faces in the shuffle with another
+// card of that face that is not home yet (one in the stock where there is
+// one), so that the deck still holds every face twice. The cards lie as the
+// game leaves a card that went home, and the column's new top card and its
+// top as the game leaves them.
 inline void sendHome(kovani::GameState& state, int column, int f, int count)
 {
+    using namespace kovani;
+    const auto inColumns = [&state](int card) {
+        for (const Column& c : state.columns) {
+            for (int s = 1; s <= c.count; ++s) {
+                if (c.slots[s] == card) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
     for (int i = 0; i < count; ++i) {
-        kovani::Column& c = state.columns[column];
+        Column& c = state.columns[column];
         const std::uint16_t card = c.slots[c.count];
+        const auto face = static_cast<std::uint16_t>(f / 2 * 13 + state.foundationCounts[f] + 1);
+        if (state.deckOrder[card] != face) {
+            int other = 0;
+            for (int k = kCardCount; k >= 1 && other == 0; --k) {
+                if (k != card && state.deckOrder[k] == face && (k > state.dealtCount || inColumns(k))) {
+                    other = k;
+                }
+            }
+            state.deckOrder[other] = state.deckOrder[card];
+            if (other <= state.dealtCount && !isFaceDown(state.cards[other].face)) {
+                state.cards[other].face = state.deckOrder[other];
+            }
+            state.deckOrder[card] = face;
+        }
+        state.cards[card] = {face, static_cast<std::int16_t>(columnXOf(f)), kTopRowY, kCardSize, 1};
+        state.foundations[f].cards[++state.foundationCounts[f]] = face;
         c.slots[c.count--] = 0;
-        state.foundations[f].cards[++state.foundationCounts[f]] = state.cards[card].face;
         // The card beneath is the column's top now, whole and uncovered.
-        state.cards[c.top()].strip = kovani::kCardSize;
-        state.cards[c.top()].covered = 0;
+        CardRecord& top = state.cards[c.top()];
+        top.strip = kCardSize;
+        top.covered = 0;
+        state.topY[column] = c.count == 0  ? static_cast<std::int16_t>(kEmptyTopY)
+                           : isFaceDown(top.face) ? static_cast<std::int16_t>(top.y - (kFaceUpStep - kFaceDownStep))
+                                                  : top.y;
     }
 }
 
@@ -104,6 +138,8 @@ inline kovani::GameState boardOf(const std::vector<std::vector<int>>& columns, s
     using namespace kovani;
     GameState state;
     initColumnX(state);
+    // A column not given is empty, its top where the game puts an empty one's.
+    state.topY.fill(kEmptyTopY);
     int card = 0;
     std::vector<int> used(kFaceCount + 1, 0);
     for (std::size_t i = 0; i < columns.size() && i < static_cast<std::size_t>(kColumnCount); ++i) {
@@ -123,7 +159,8 @@ inline kovani::GameState boardOf(const std::vector<std::vector<int>>& columns, s
             record.strip = static_cast<std::uint16_t>(top ? kCardSize : down ? kFaceDownStep : kFaceUpStep);
             record.covered = top ? 0 : 1;
             column.slots[++column.count] = static_cast<std::uint16_t>(card);
-            state.topY[i] = static_cast<std::int16_t>(y);
+            // A face-down top card's turn adds 10 to its column's top.
+            state.topY[i] = static_cast<std::int16_t>(down ? y - (kFaceUpStep - kFaceDownStep) : y);
             y += down ? kFaceDownStep : kFaceUpStep;
         }
         if (column.count == 0) {
@@ -172,6 +209,26 @@ inline kovani::GameState nearTheEnd(const std::vector<std::vector<int>>& columns
     state.stockEmpty = 1;
     state.removeAvailable = 1;
     return state;
+}
+
+// A game that cannot be won, as the game itself could hold it: the stock
+// dealt out and every pile at its 9. A king tops each of eight columns,
+// with no column empty for it; a red jack and a blue jack top the other
+// two, with no queen to go on and no pile that takes them.
+inline kovani::GameState stuckGame()
+{
+    using namespace cards;
+    return nearTheEnd({{red(12), red(13)},
+                       {red(11), red(10), red(13)},
+                       {blue(12), blue(13)},
+                       {blue(11), blue(10), blue(13)},
+                       {green(10), green(11), green(12), green(13)},
+                       {green(10), green(11), green(12), green(13)},
+                       {purple(10), purple(11), purple(12), purple(13)},
+                       {purple(10), purple(11), purple(12), purple(13)},
+                       {red(12), red(10), red(11)},
+                       {blue(12), blue(10), blue(11)}},
+                      9);
 }
 
 inline Bytes readBytes(const std::filesystem::path& path)
