@@ -147,16 +147,8 @@ std::optional<KeptGameStore::Identity> KeptGameStore::identityOnDisk() const
 
 void KeptGameStore::setAside(const std::string& why)
 {
-    const std::string base = file_.string() + ".damaged";
-    std::error_code error;
-    std::string aside = base;
-    for (int n = 2; n <= 1000; ++n) {
-        error = platform::renameNoReplace(file_, aside);
-        if (error != std::errc::file_exists) {
-            break;
-        }
-        aside = base + "-" + std::to_string(n);
-    }
+    std::filesystem::path aside;
+    const std::error_code error = platform::setAsideDamaged(file_, aside);
     if (error) {
         complain("the kept game " + named(file_) + " cannot be read (" + why + ") nor set aside (" + error.message()
                  + "); a new game starts");

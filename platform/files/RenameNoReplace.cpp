@@ -34,4 +34,19 @@ std::error_code renameNoReplace(const std::filesystem::path& from, const std::fi
     return {};
 }
 
+std::error_code setAsideDamaged(const std::filesystem::path& file, std::filesystem::path& aside)
+{
+    const std::string base = file.string() + ".damaged";
+    std::error_code error;
+    aside = base;
+    for (int n = 2; n <= 1000; ++n) {
+        error = renameNoReplace(file, aside);
+        if (error != std::errc::file_exists) {
+            break;
+        }
+        aside = base + "-" + std::to_string(n);
+    }
+    return error;
+}
+
 }  // namespace platform

@@ -12,4 +12,9 @@ namespace platform {
 
 [[nodiscard]] std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Moves a file that cannot be read out of the way, to NAME.damaged (or
+// NAME.damaged-2 and on when that is taken), where the player can still look
+// at it. Gives the new name, or the error.
+[[nodiscard]] std::error_code setAsideDamaged(const std::filesystem::path& file, std::filesystem::path& aside);
+
 }  // namespace platform
