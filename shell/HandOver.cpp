@@ -76,15 +76,21 @@ void Shell::onHandOver()
     handedOver_.erase(handedOver_.begin());
     endLift();
     if (request.kind == HandOverRequest::Kind::Deal) {
-        dealGame(request.dealNumber);
+        (void)replaceGame(false, [this, &request] {
+            dealGame(request.dealNumber);
+            return true;
+        });
     } else if (request.kind == HandOverRequest::Kind::Open) {
         // As the Restore command does; a game that cannot be read is said by
         // the reader, and the game in play stays with its name.
         const std::string path = state_.gameFilePath;
         const auto title = state_.windowTitle;
-        state_.gameFilePath = request.path;
-        makeWindowTitle(state_, request.path);
-        if (restoreGame()) {
+        const bool restored = replaceGame(true, [this, &request] {
+            state_.gameFilePath = request.path;
+            makeWindowTitle(state_, request.path);
+            return restoreGame();
+        });
+        if (restored) {
             if (state_.paused != 0) {
                 state_.pausedCaption = state_.windowTitle;
                 togglePause(true);

@@ -128,7 +128,10 @@ void Shell::dealNumberCommand()
         }
     });
     if (result == 1 && chosen != 0) {
-        dealGame(chosen);
+        (void)replaceGame(false, [this, chosen] {
+            dealGame(chosen);
+            return true;
+        });
     }
 }
 

@@ -22,6 +22,7 @@
 #include "shell/SettingsStore.h"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <ctime>
 
@@ -98,6 +99,12 @@ bool Shell::start(std::string_view commandLine, int showState)
     }
     system_.showWindow(mainWindow_, showState);
     system_.updateWindow(mainWindow_);
+    if (const std::uint32_t number = std::exchange(dealOnceShown_, 0); number != 0) {
+        (void)replaceGame(false, [this, number] {
+            dealGame(number);
+            return true;
+        });
+    }
     watchBoard();
     return true;
 }
@@ -144,7 +151,7 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
     // of the player: the next action ends a hint and a note in the status
     // line, and a board it changed is watched for a lost game.
     const bool action = message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK
-                     || (message == WM_COMMAND && lParam == 0) || message == kHandOver;
+                     || (message == WM_COMMAND && lParam == 0) || message == kHandOver || message == kTimingChanged;
     const bool mayMove = action || message == WM_LBUTTONUP || message == WM_KEYUP;
     if (action && settings_.additions()) {
         endNote();
@@ -164,6 +171,14 @@ LResult Shell::handleMessage(Window* window, unsigned message, WParam wParam, LP
         return 0;
     case kHandOver:
         onHandOver();
+        return 0;
+    case kTimingChanged:
+        // A game is timed or not from its start: the player changed it, and
+        // the game in play is given up without a question.
+        if (gameHasMoves()) {
+            recordGame(std::nullopt);
+        }
+        dealGame(drawDealNumber());
         return 0;
     case WM_CREATE:
         return onCreate(window);
@@ -250,6 +265,15 @@ LResult Shell::onCreate(Window* window)
     // kept game and the automatic deal, so that a player can play a deal
     // again and the solver can name it.
     if (startDeal_ != 0) {
+        // Deviation: the classic game could not be asked for a deal; a kept
+        // game with moves is given up for the deal asked only when the
+        // player agrees, so it comes back first and the question follows
+        // once the window shows.
+        if (settings_.additions() && restoreKeptGame()) {
+            setPauseAndSaveForNewGame();
+            dealOnceShown_ = startDeal_;
+            return 0;
+        }
         startNumberedDeal(startDeal_);
         return 0;
     }

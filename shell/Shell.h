@@ -18,13 +18,16 @@
 #include "platform/menus/AcceleratorTable.h"
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
+#include "records/Statistics.h"
 #include "shell/HighScoreDialogs.h"
 #include "shell/HintMarks.h"
 #include "shell/PreferenceDialog.h"
 #include "solver/HintLine.h"
 #include "solver/SearchWorker.h"
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +45,15 @@ class WindowSystem;
 namespace kovani {
 
 class KeptGameStore;
+
+// The questions before a game in play with moves is given up.
+inline constexpr std::string_view kDealQuestion = "Deal a new game? The game in play will count as lost.";
+inline constexpr std::string_view kRestoreQuestion = "Restore a saved game? The game in play will count as lost.";
+
+// The Statistics dialog's figures as it shows them, in its order: games
+// played, won, the win rate, the current streak, the longest winning and
+// losing streaks, the best score, time and fewest moves; "-" for none yet.
+[[nodiscard]] std::array<std::string, 9> statisticsFigures(const Statistics& statistics);
 
 // The time of day from the system clock.
 class SystemClock : public Clock {
@@ -65,6 +77,9 @@ public:
     // Posted to the main window when another start of the game has handed
     // over a request.
     static constexpr unsigned kHandOver = platform::WM_USER + 2;
+    // Posted to the main window when the Preference dialog changed whether
+    // games are timed: a new game is dealt.
+    static constexpr unsigned kTimingChanged = platform::WM_USER + 3;
 
     // The shell plays with the game's own generator unless it is given
     // another one (a test that needs to know the draws gives its own).
@@ -78,8 +93,12 @@ public:
     // at the next start (the KeepGame setting permitting); without one,
     // nothing is kept. Given before start().
     void keepGameIn(KeptGameStore* store) { kept_ = store; }
+    // Where the player's statistics are kept; without a file, nothing is
+    // counted. Given before start().
+    void keepStatisticsIn(StatisticsFile* file) { statistics_ = file; }
     // Starts with numbered deal `number` instead of a saved game, the kept
-    // game or the automatic deal. Given before start().
+    // game or the automatic deal (a kept game with moves only when the
+    // player agrees to give it up). Given before start().
     void startWithDeal(std::uint32_t number) { startDeal_ = number; }
     // Keeps the game in play at once, as the end of the program does (the
     // display went away, and the program ends without its window's end).
@@ -206,6 +225,20 @@ private:
     [[nodiscard]] solver::SearchWorker& searches();
     // Cards are dealt and the game is not won.
     [[nodiscard]] bool gameInPlay() const;
+    // The game in play has a move (a card moved or dealt from the stock)
+    // and is not won: giving it up loses it.
+    [[nodiscard]] bool gameHasMoves() const;
+    // Asks before a game with moves is given up for a new deal or a
+    // restored game; true when it may be.
+    bool mayGiveUpGame(bool restoring);
+    // Gives up the game in play for what `replace` puts in its place, after
+    // the question; a game with moves counts as lost once `replace` has
+    // succeeded. False when nothing was replaced.
+    bool replaceGame(bool restoring, const std::function<bool()>& replace);
+    // The statistics: a win of the game in play, or a loss for nothing.
+    void recordWin();
+    void recordGame(const std::optional<WonGame>& won);
+    void statisticsCommand();
 
     void deal();
     // Deals numbered deal `number`, or a deal of the classic shuffle for 0,
@@ -248,6 +281,9 @@ private:
     // The number of the deal in play; 0 for a game without one (restored
     // from a saved game, or dealt by the classic shuffle).
     std::uint32_t dealNumber_ = 0;
+    // A deal asked for at start-up in place of a kept game with moves,
+    // dealt after the question once the window shows.
+    std::uint32_t dealOnceShown_ = 0;
     void keepGame(bool ending);
     [[nodiscard]] std::vector<std::uint8_t> keptImage() const;
 
@@ -288,6 +324,7 @@ private:
     int helpOpen_ = 0;
     bool released_ = false;
     KeptGameStore* kept_ = nullptr;
+    StatisticsFile* statistics_ = nullptr;
     // What the kept file holds as far as this run knows (a game started
     // from the command line counts as kept in its own file), and whether
     // this run put it there.

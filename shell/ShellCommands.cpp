@@ -97,6 +97,11 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     case command::About:
         showAboutBox();
         break;
+    case command::Statistics:
+        if (settings_.additions()) {
+            statisticsCommand();
+        }
+        break;
     default:
         break;
     }
@@ -108,7 +113,14 @@ void Shell::deal()
     // time and could not deal that game again; every deal has a number
     // here, named in the caption, so that a player can deal it again (Deal
     // Number, --deal N) and the solver can name it.
-    dealGame(settings_.additions() ? drawDealNumber() : 0);
+    if (!settings_.additions()) {
+        dealGame(0);
+        return;
+    }
+    (void)replaceGame(false, [this] {
+        dealGame(drawDealNumber());
+        return true;
+    });
 }
 
 bool Shell::restoreGame()
@@ -126,8 +138,23 @@ bool Shell::restoreGame()
 
 void Shell::restoreCommand()
 {
-    if (showGameFileDialog(mainWindow_, kRestoreMode, state_, settings_) == 0 || !restoreGame()) {
+    const std::string path = state_.gameFilePath;
+    const auto title = state_.windowTitle;
+    if (showGameFileDialog(mainWindow_, kRestoreMode, state_, settings_) == 0) {
         return;
+    }
+    if (!mayGiveUpGame(true)) {
+        state_.gameFilePath = path;
+        state_.windowTitle = title;
+        return;
+    }
+    // The game in play is given up only when the other one is read.
+    const bool givingUp = gameHasMoves();
+    if (!restoreGame()) {
+        return;
+    }
+    if (givingUp) {
+        recordGame(std::nullopt);
     }
     if (state_.paused != 0) {
         // The restored game's caption is the one the resume shows.
@@ -148,7 +175,11 @@ void Shell::endOfGame()
 {
     // A timed win that earns a place: the Winner dialog takes the name, and
     // the High Scores dialog follows however the Winner dialog ended.
-    if (checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest()) == GameEnd::EarnsAPlace) {
+    const GameEnd end = checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest());
+    if (end != GameEnd::NotOver) {
+        recordWin();
+    }
+    if (end == GameEnd::EarnsAPlace) {
         (void)showWinnerDialog();
         (void)showHighScoresDialog();
     }
@@ -262,7 +293,11 @@ void Shell::applyPreferences(int result)
         }
         // A game is timed or not from its start, so a new one is dealt,
         // without asking, once the dialog has gone.
-        system_.postMessage(mainWindow_, WM_COMMAND, command::Deal, 0);
+        if (settings_.additions()) {
+            system_.postMessage(mainWindow_, kTimingChanged);
+        } else {
+            system_.postMessage(mainWindow_, WM_COMMAND, command::Deal, 0);
+        }
         break;
     default:
         break;

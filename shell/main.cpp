@@ -162,9 +162,16 @@ int main(int argc, char** argv)
     if (const std::optional<std::filesystem::path> keptPath = kovani::KeptGameStore::defaultPath()) {
         kept.emplace(*keptPath);
     }
+    std::optional<kovani::StatisticsFile> statistics;
+    if (const std::optional<std::filesystem::path> statisticsPath = kovani::StatisticsFile::defaultPath()) {
+        statistics.emplace(*statisticsPath);
+    }
     kovani::Shell shell(system, resources::kovaniResources(), clock, kovani::dataFile("kovani.hlp"));
     if (kept) {
         shell.keepGameIn(&*kept);
+    }
+    if (statistics) {
+        shell.keepStatisticsIn(&*statistics);
     }
     if (command.dealNumber != 0) {
         shell.startWithDeal(command.dealNumber);

@@ -6,6 +6,7 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogItems.h"
 #include "platform/dialogs/MessageBoxIcons.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Metrics.h"
@@ -93,10 +94,13 @@ Layout layOut(Window* owner, std::string_view text, std::string_view caption, un
                        units(textWidth), units(textHeight), SS_LEFT | SS_NOPREFIX});
     const int buttonsLeft = even((clientWidth - buttonsWidth) / 2);
     if (yesNo) {
+        const bool noFirst = (style & MB_DEFBUTTON2) != 0;
         d.items.push_back({"BUTTON", "&Yes", IDYES, units(buttonsLeft), units(buttonsTop), units(kButtonWidth),
-                           units(kButtonHeight), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
+                           units(kButtonHeight),
+                           (noFirst ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | WS_TABSTOP | WS_GROUP});
         d.items.push_back({"BUTTON", "&No", IDNO, units(buttonsLeft + kButtonWidth + kGap), units(buttonsTop),
-                           units(kButtonWidth), units(kButtonHeight), BS_PUSHBUTTON | WS_TABSTOP});
+                           units(kButtonWidth), units(kButtonHeight),
+                           (noFirst ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP});
     } else {
         d.items.push_back({"BUTTON", "OK", IDOK, units(buttonsLeft), units(buttonsTop), units(kButtonWidth),
                            units(kButtonHeight), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
@@ -116,12 +120,19 @@ int messageBox(Window* owner, std::string_view text, std::string_view caption, u
     }
     const Layout layout = layOut(owner, text, caption, style);
     const bool yesNo = (style & 0xF) == MB_YESNO;
+    // With No the default, Esc and the close button answer No: the box
+    // asks whether to do something that cannot be undone.
+    const bool noDefault = yesNo && (style & MB_DEFBUTTON2) != 0;
     system.device().messageBoxShown(std::string(text), std::string(caption), style);
 
     const Point iconAt = layout.iconAt;
     const int result = dialogBox(layout.dialog, owner, [=](Window* box, unsigned message, WParam wParam, LParam) -> LResult {
         switch (message) {
         case WM_INITDIALOG:
+            if (noDefault) {
+                ui().setFocus(getDlgItem(box, IDNO));
+                return 0;
+            }
             return 1;  // the focus on the default button
         case WM_PAINT:
             if ((style & MB_ICONMASK) != 0) {
@@ -135,6 +146,8 @@ int messageBox(Window* owner, std::string_view text, std::string_view caption, u
                 endDialog(box, id);
             } else if (id == IDCANCEL && !yesNo) {
                 endDialog(box, IDOK);
+            } else if (id == IDCANCEL && noDefault) {
+                endDialog(box, IDNO);
             }
             return 1;
         }
@@ -142,6 +155,8 @@ int messageBox(Window* owner, std::string_view text, std::string_view caption, u
             if ((wParam & 0xFFF0) == SC_CLOSE) {
                 if (!yesNo) {
                     endDialog(box, IDOK);
+                } else if (noDefault) {
+                    endDialog(box, IDNO);
                 }
                 return 1;
             }

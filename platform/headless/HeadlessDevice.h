@@ -86,6 +86,7 @@ public:
     };
     [[nodiscard]] const std::vector<Presented>& presented() const { return presented_; }
     void forgetPresented() { presented_.clear(); }
+    void forgetMessageBoxes() { messageBoxes_.clear(); }
     // The last frame presented by a window (menu bar and children included).
     [[nodiscard]] const Bitmap* frame(const Window* window) const;
 

@@ -75,6 +75,8 @@ inline constexpr std::uint32_t DS_SETFONT = 0x40;
 // Message-box styles.
 inline constexpr unsigned MB_OK = 0x0000;
 inline constexpr unsigned MB_YESNO = 0x0004;
+// The second button (No) is the default.
+inline constexpr unsigned MB_DEFBUTTON2 = 0x0100;
 inline constexpr unsigned MB_ICONSTOP = 0x0010;
 inline constexpr unsigned MB_ICONQUESTION = 0x0020;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x0030;

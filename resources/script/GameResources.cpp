@@ -32,14 +32,18 @@ std::vector<MenuItemTemplate> kovaniMenu(bool additions)
         game.insert(game.begin() + 1, MenuItemTemplate::command("Deal &Number...", command::DealNumber));
         game.insert(game.begin() + 7, MenuItemTemplate::command("H&int\tH", command::Hint));
     }
+    std::vector<MenuItemTemplate> other = {
+        MenuItemTemplate::command("&Deck...", command::Deck),
+        MenuItemTemplate::command("&Preference...", command::Preference),
+        MenuItemTemplate::command("&Remove\tF10", command::Remove),
+    };
+    if (additions) {
+        // Deviation: the statistics, beside the Hall of Fame.
+        other.push_back(MenuItemTemplate::command("&Statistics...", command::Statistics));
+    }
     return {
         MenuItemTemplate::popup("&Game", std::move(game)),
-        MenuItemTemplate::popup("&Other",
-                                {
-                                    MenuItemTemplate::command("&Deck...", command::Deck),
-                                    MenuItemTemplate::command("&Preference...", command::Preference),
-                                    MenuItemTemplate::command("&Remove\tF10", command::Remove),
-                                }),
+        MenuItemTemplate::popup("&Other", std::move(other)),
         MenuItemTemplate::popup("&Help",
                                 {
                                     MenuItemTemplate::command("&Index\tF1", command::HelpIndex),
@@ -81,6 +85,7 @@ const platform::StringTable& kovaniStrings()
         {command::Pause, "Pause or resume the game"},
         {command::DealNumber, "Deal a game by its number"},
         {command::Hint, "Show a move of a winning line"},
+        {command::Statistics, "Display the games played and won"},
         {command::Deck, "Choose a new deck design"},
         {command::Preference, "Change default settings"},
         {command::Remove, "Remove a completed card set"},
@@ -142,6 +147,32 @@ void registerDialogTemplates()
         {"BUTTON", "Cancel", IDCANCEL, 90, 42, 40, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
     };
     DialogTemplates::instance().add(std::move(dealNumber));
+
+    // Deviation: the statistics, which the classic game did not keep: a
+    // figure a row, its value on the right, then Reset and Ok.
+    DialogTemplate statistics;
+    statistics.name = "STATISTICS";
+    statistics.x = 40;
+    statistics.y = 24;
+    statistics.cx = 170;
+    statistics.cy = 142;
+    statistics.style = dialogStyle;
+    statistics.caption = "Statistics";
+    const char* const figures[] = {"Games played:",          "Games won:",   "Win rate:",
+                                   "Current streak:",        "Longest winning streak:",
+                                   "Longest losing streak:", "Best score:",  "Best time:",
+                                   "Fewest moves:"};
+    int row = 0;
+    for (const char* figure : figures) {
+        const int y = 8 + 11 * row;
+        statistics.items.push_back({"STATIC", figure, -1, 10, y, 96, 8, child | SS_LEFT | WS_GROUP});
+        statistics.items.push_back({"STATIC", "-", 101 + row, 106, y, 54, 8, child | SS_RIGHT | WS_GROUP});
+        ++row;
+    }
+    statistics.items.push_back(
+        {"BUTTON", "&Reset", 110, 24, 120, 44, 14, child | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON});
+    statistics.items.push_back({"BUTTON", "Ok", IDOK, 102, 120, 44, 14, child | WS_TABSTOP | BS_DEFPUSHBUTTON});
+    DialogTemplates::instance().add(std::move(statistics));
     registerRecordDialogTemplates();
     registerScoreDialogTemplates();
 }

@@ -141,7 +141,10 @@ TEST_F(LongGameTest, OneGameFromTheDealToExit)
     key(VK_RETURN);
     const GameState played = s;
     command(command::Save, [this](Window* d) { device->type(d, "long").key(d, VK_RETURN); });
-    key(VK_F2);
+    // The game with its moves is given up after a question: Yes.
+    device->key(main, VK_F2).call([this] { answerYes(); });
+    run();
+    ASSERT_EQ(s.dealtCount, 30);
     command(command::Restore, [this](Window* d) { device->type(d, "long").key(d, VK_RETURN); });
     EXPECT_EQ(s.columns, played.columns);
     EXPECT_EQ(s.score, played.score);
@@ -151,7 +154,10 @@ TEST_F(LongGameTest, OneGameFromTheDealToExit)
     // the High Scores dialog follows; then the table is erased from the menu.
     const GameState near = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
     testsupport::writeSavedGame(workFolder() / "near.kvn", near);
-    command(command::Restore, [this](Window* d) { device->type(d, "near").key(d, VK_RETURN); });
+    // The game in play, with its moves, is given up after a question.
+    command(command::Restore, [this](Window* d) {
+        device->type(d, "near").key(d, VK_RETURN).call([this] { answerYes(); });
+    });
     std::vector<std::string> captions;
     key(VK_F10, [&] {
         captions.push_back(system->activeWindow()->text());

@@ -110,9 +110,11 @@ TEST_F(LongRunTest, AThousandDealsInARowDoNotGrowTheHeap)
     startWith("[Defaults]\nBeep=0\n");
     const auto deals = [this](int count) {
         for (int i = 0; i < count; ++i) {
-            device->key(main, VK_F2).key(main, VK_SPACE);
+            // A game with moves is given up after a question: Yes.
+            device->key(main, VK_F2).call([this] { answerYes(); }).key(main, VK_SPACE);
             run();
             device->forgetPresented();
+            device->forgetMessageBoxes();
             ASSERT_EQ(shell->state().dealtCount, 40) << "deal " << i;
         }
     };

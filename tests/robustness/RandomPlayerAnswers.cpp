@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
 #include "shell/HighScoreDialogs.h"
+#include "shell/Shell.h"
 
 #include <iterator>
 #include <string>
@@ -178,6 +179,9 @@ void RandomPlayer::answerMessageBox(Window* box)
         device_->type(box, yes ? "y" : "n");
         if (yes && text == kEraseQuestion) {
             notes_.erased = true;
+        }
+        if (!yes && text == kDealQuestion) {
+            notes_.deal = false;  // the game in play goes on
         }
         describe("\"" + text + "\": " + (yes ? "Yes" : "No"));
     } else {

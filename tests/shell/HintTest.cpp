@@ -196,7 +196,7 @@ TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
     EXPECT_EQ(shell->note(), kLost);
     EXPECT_FALSE(shell->hintMarks().has_value());
 
-    device->key(main, VK_F2);
+    device->key(main, VK_F2).call([this] { answerYes(); });
     run();
     EXPECT_TRUE(shell->note().empty());
     EXPECT_FALSE(shell->searching()) << "a new deal has its stock";

@@ -608,8 +608,12 @@ TEST_F(InputTest, UndoAfterARestoreNeverTouchesTheGameBefore)
     testsupport::writeSavedGame(path, testsupport::dealtGame(1));
     drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112);
     ASSERT_FALSE(grayed(command::Undo));
-    device->call([this] { device->type(system->activeWindow(), "other"); });
-    device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    device->call([this] {
+        // The game in play, with its move, is given up after a question.
+        device->type(system->activeWindow(), "other").key(system->activeWindow(), VK_RETURN).call([this] {
+            answerYes();
+        });
+    });
     system->postMessage(main, WM_COMMAND, command::Restore, 0);
     run();
     ASSERT_EQ(main->text(), "Kovani - other");

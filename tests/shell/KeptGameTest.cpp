@@ -174,13 +174,26 @@ TEST_F(KeptGameTest, TheCommandLineWinsAndLeavesTheKeptGameForLater)
 }
 
 // A numbered deal asked for at start-up is the game, in place of the kept
-// game and of the automatic deal (also when that is off).
+// game and of the automatic deal (also when that is off); a kept game with
+// moves is given up for it only when the player says Yes.
 TEST_F(KeptGameTest, ANumberedDealStartsInPlaceOfTheKeptGame)
 {
     play();
     space();
     shell.reset();
     ASSERT_TRUE(kept());
+    const testsupport::Bytes keptBytes = testsupport::readBytes(keptFile());
+    startGame(kIni, "", nullptr, [this] {
+        shell->keepGameIn(&store_);
+        shell->startWithDeal(1234);
+        device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    });
+    ASSERT_FALSE(device->messageBoxes().empty());
+    EXPECT_EQ(device->messageBoxes().back().text, kDealQuestion);
+    EXPECT_EQ(shell->state().dealtCount, 40) << "No: the kept game goes on";
+    shell.reset();
+    EXPECT_EQ(testsupport::readBytes(keptFile()), keptBytes) << "and is kept as it was";
+
     GameState expected;
     shuffleNumberedDeal(expected, 1234);
     for (const char* ini : {kIni, "[Defaults]\nDeck=2\nBeep=0\nAutoDeal=0\n"}) {
@@ -188,6 +201,7 @@ TEST_F(KeptGameTest, ANumberedDealStartsInPlaceOfTheKeptGame)
         startGame(ini, "", nullptr, [this] {
             shell->keepGameIn(&store_);
             shell->startWithDeal(1234);
+            device->call([this] { answerYes(); });
         });
         EXPECT_EQ(shell->state().deckOrder, expected.deckOrder);
         EXPECT_EQ(shell->state().dealtCount, 30);

@@ -197,9 +197,17 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     EXPECT_EQ(shell->state().dealtCount, saved.dealtCount);
     EXPECT_EQ(shell->dealNumber(), 0u);
 
+    // A game with moves is given up only after a question, and No keeps it.
+    const GameState before = shell->state();
+    device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    shell->handOver(handOverRequest(1234, ""));
+    run();
+    EXPECT_EQ(device->messageBoxes().back().text, kDealQuestion);
+    EXPECT_TRUE(shell->state() == before) << "Enter answers No";
+
     // A file that cannot be read is said as the Restore command says it,
     // and the game in play stays, with its name.
-    const GameState before = shell->state();
+    device->call([this] { answerYes(); });
     device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
     shell->handOver(handOverRequest(0, (workFolder() / "missing.kvn").string()));
     run();
@@ -217,6 +225,7 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     run();
     EXPECT_EQ(shell->dealNumber(), 0u) << "not under the dialog";
     device->advance(600);
+    device->call([this] { answerYes(); });
     run();
     EXPECT_EQ(main->text(), "Kovani - Deal 77");
 

@@ -143,6 +143,16 @@ protected:
         return looked ? std::string{} : "nothing compared: a dialog or a menu is up";
     }
 
+    // Answers Yes to the question a command asked (whether to give up the
+    // game in play), at once, as a scripted call; nothing when none is up.
+    void answerYes()
+    {
+        platform::Window* box = system->activeWindow();
+        if (box != nullptr && box != main) {
+            system->sendMessage(box, platform::WM_COMMAND, platform::IDYES, 0);
+        }
+    }
+
     // Presses and releases Space over the board: one deal from the stock.
     void space()
     {

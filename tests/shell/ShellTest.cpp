@@ -309,7 +309,7 @@ TEST_F(ShellTest, SecondGameAfterTheLastDealGraysUndoAndRemove)
     ASSERT_FALSE(grayed(command::Remove));
     shell->setMenuItemEnabled(command::Undo, true);  // as a move would
 
-    device->key(main, VK_F2);
+    device->key(main, VK_F2).call([this] { answerYes(); });
     run();
     EXPECT_EQ(shell->state().dealtCount, 30);
     EXPECT_EQ(shell->state().removeAvailable, 0);

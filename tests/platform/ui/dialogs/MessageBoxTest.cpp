@@ -35,6 +35,14 @@ TEST_F(MessageBoxTest, AnswersFromKeysAndClicksAreRecorded)
          [](HeadlessDevice& d, Window* b) { d.click(b, centreOf(getDlgItem(b, IDNO))); }, IDNO},
         {"Yes/No ignores Esc and the close button", MB_YESNO,
          [](HeadlessDevice& d, Window* b) { d.key(b, VK_ESCAPE).close(b).type(b, "y"); }, IDYES},
+        {"No the default: No by Enter", MB_YESNO | MB_DEFBUTTON2,
+         [](HeadlessDevice& d, Window* b) { d.key(b, VK_RETURN); }, IDNO},
+        {"No the default: No by Esc", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION,
+         [](HeadlessDevice& d, Window* b) { d.key(b, VK_ESCAPE); }, IDNO},
+        {"No the default: No by the close button", MB_YESNO | MB_DEFBUTTON2,
+         [](HeadlessDevice& d, Window* b) { d.close(b); }, IDNO},
+        {"No the default: Yes by its letter", MB_YESNO | MB_DEFBUTTON2,
+         [](HeadlessDevice& d, Window* b) { d.type(b, "y"); }, IDYES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

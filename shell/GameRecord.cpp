@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The player's record of games, and no game lost to a slip: a game in play
+// with moves is given up only after a question, and then counts as lost; a
+// won game counts as won.
+
+#include "shell/Shell.h"
+
+#include "engine/Foundations.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/ui/Controls.h"
+#include "records/Statistics.h"
+
+namespace kovani {
+
+using namespace platform;
+
+namespace {
+
+// The opening deal lays 30 cards; every deal from the stock adds more.
+constexpr std::uint16_t kOpeningCards = 30;
+
+
+}  // namespace
+
+bool Shell::gameHasMoves() const
+{
+    return gameInPlay() && (state_.moveCount != 0 || state_.dealtCount > kOpeningCards);
+}
+
+bool Shell::mayGiveUpGame(bool restoring)
+{
+    // Deviation: the classic game gave up the game in play at once, and
+    // Undo could not bring it back; a game with moves is given up here only
+    // when the player says so, No being the answer of Enter and Esc.
+    if (!settings_.additions() || !gameHasMoves()) {
+        return true;
+    }
+    return messageBox(mainWindow_, restoring ? kRestoreQuestion : kDealQuestion, "Kovani",
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        == IDYES;
+}
+
+bool Shell::replaceGame(bool restoring, const std::function<bool()>& replace)
+{
+    if (!mayGiveUpGame(restoring)) {
+        return false;
+    }
+    const bool givingUp = gameHasMoves();
+    if (!replace()) {
+        return false;
+    }
+    if (givingUp) {
+        recordGame(std::nullopt);
+    }
+    return true;
+}
+
+void Shell::recordWin()
+{
+    WonGame won;
+    won.moves = state_.moveCount;
+    if (settings_.TimedGame != 0) {
+        won.score = state_.finalScore;
+        won.seconds = state_.elapsedTime;
+    } else {
+        won.score = state_.score;
+    }
+    recordGame(won);
+}
+
+void Shell::recordGame(const std::optional<WonGame>& won)
+{
+    // Deviation: the classic game kept only the Hall of Fame; the
+    // statistics sit beside it.
+    if (statistics_ == nullptr || !settings_.additions()) {
+        return;
+    }
+    Statistics figures = statistics_->load();
+    if (won) {
+        countWin(figures, *won);
+    } else {
+        countLoss(figures);
+    }
+    (void)statistics_->save(figures);
+}
+
+}  // namespace kovani

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics as the player makes them: a win and a game given up count,
+// a game without a move, a game kept going and the end of the program do
+// not; the question before a game with moves is given up; the dialog and its
+// Reset; and none of it in the classic game.
+
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/Foundations.h"
+#include "platform/dialogs/DialogItems.h"
+#include "records/Statistics.h"
+#include "tests/support/SavedGames.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+constexpr const char* kIni = "[Defaults]\nDeck=2\nKeepGame=0\nTimedGame=0\nBeep=0\n";
+
+class StatisticsTest : public test::ShellFixture {
+protected:
+    void startWithFile(const std::string& ini, const std::string& game = "")
+    {
+        startGame(ini, game, nullptr, [this] { shell->keepStatisticsIn(&file_); });
+    }
+
+    // A game one Remove from its win, in a file.
+    std::string nearlyWon()
+    {
+        const auto path = workFolder() / "near.kvn";
+        testsupport::writeSavedGame(
+            path, testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12), 0);
+        return path.string();
+    }
+
+    void f2(bool yes)
+    {
+        device->key(main, VK_F2).call([this, yes] {
+            if (yes) {
+                answerYes();
+            } else if (system->activeWindow() != main) {
+                device->key(system->activeWindow(), VK_RETURN);
+            }
+        });
+        run();
+    }
+
+    [[nodiscard]] std::array<std::string, 9> shown()
+    {
+        std::array<std::string, 9> texts;
+        device->call([this, &texts] {
+            Window* dialog = system->activeWindow();
+            for (int i = 0; i < 9; ++i) {
+                texts[static_cast<std::size_t>(i)] = getDlgItemText(dialog, 101 + i);
+            }
+            device->key(dialog, VK_RETURN);
+        });
+        system->postMessage(main, WM_COMMAND, command::Statistics, 0);
+        run();
+        return texts;
+    }
+
+    StatisticsFile file_{workFolder() / "state" / "statistics.ini"};
+};
+
+TEST_F(StatisticsTest, WinsAndGamesGivenUpCountAndNothingElseDoes)
+{
+    startWithFile(kIni, nearlyWon());
+    device->key(main, VK_F10).call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    run();
+    ASSERT_TRUE(columnsEmpty(shell->state())) << "won";
+    Statistics expected;
+    countWin(expected, {shell->state().score, std::nullopt, shell->state().moveCount});
+    EXPECT_EQ(file_.load(), expected);
+
+    f2(false);
+    EXPECT_EQ(file_.load(), expected) << "a won game is not given up";
+    f2(false);
+    EXPECT_EQ(file_.load(), expected) << "a game without a move is not given up";
+    EXPECT_TRUE(device->messageBoxes().back().text != kDealQuestion) << "nor asked about";
+
+    space();
+    const std::size_t boxes = device->messageBoxes().size();
+    const GameState played = shell->state();
+    f2(false);
+    ASSERT_EQ(device->messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(device->messageBoxes().back().text, kDealQuestion);
+    EXPECT_TRUE(shell->state() == played) << "No changes nothing";
+    EXPECT_EQ(file_.load(), expected);
+    f2(true);
+    EXPECT_EQ(shell->state().dealtCount, 30) << "Yes deals";
+    countLoss(expected);
+    EXPECT_EQ(file_.load(), expected);
+
+    // A restore that fails gives nothing up; one that succeeds gives up the
+    // game with moves.
+    space();
+    device->call([this] {
+        answerYes();
+        device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    });
+    shell->handOver("open " + (workFolder() / "missing.kvn").string());
+    run();
+    EXPECT_EQ(file_.load(), expected);
+    device->call([this] { answerYes(); });
+    shell->handOver("open " + nearlyWon());
+    run();
+    countLoss(expected);
+    EXPECT_EQ(file_.load(), expected);
+
+    EXPECT_EQ(shown(), (std::array<std::string, 9>{"3", "1", "33 %", "2 losses", "1", "2",
+                                                    std::to_string(*expected.bestScore), "-",
+                                                    std::to_string(*expected.fewestMoves)}));
+
+    // The end of the program is no loss, also of a game with moves.
+    ASSERT_EQ(shell->state().dealtCount, kCardCount);
+    system->postMessage(main, WM_COMMAND, command::Exit, 0);
+    run();
+    EXPECT_EQ(file_.load(), expected);
+}
+
+TEST_F(StatisticsTest, TheDialogShowsDashesAndResetAsksFirst)
+{
+    Statistics figures;
+    countWin(figures, {700, 250, 140});
+    countLoss(figures);
+    ASSERT_TRUE(file_.save(figures));
+    startWithFile(kIni);
+    EXPECT_EQ(shown(), (std::array<std::string, 9>{"2", "1", "50 %", "1 loss", "1", "1", "700", "250 s", "140"}));
+
+    for (const bool yes : {false, true}) {
+        device->call([this, yes] {
+            Window* dialog = system->activeWindow();
+            device->click(dialog, centreOf(getDlgItem(dialog, 110)));
+            device->call([this, yes, dialog] {
+                device->type(system->activeWindow(), yes ? "y" : "n");
+                device->call([this, dialog] { device->key(dialog, VK_RETURN); });
+            });
+        });
+        system->postMessage(main, WM_COMMAND, command::Statistics, 0);
+        run();
+        EXPECT_EQ(file_.load(), yes ? Statistics{} : figures) << (yes ? "Yes resets" : "No keeps");
+    }
+    EXPECT_EQ(shown(), (std::array<std::string, 9>{"0", "0", "-", "-", "-", "-", "-", "-", "-"}));
+}
+
+TEST_F(StatisticsTest, TheClassicGameCountsNothingAndAsksNothing)
+{
+    startWithFile("[Defaults]\nClassic=1\nDeck=2\nTimedGame=0\nBeep=0\n", nearlyWon());
+    device->key(main, VK_F10).call([this] { device->key(system->activeWindow(), VK_RETURN); });
+    run();
+    device->key(main, VK_F2);
+    run();
+    space();
+    space();
+    const std::size_t boxes = device->messageBoxes().size();
+    device->key(main, VK_F2);
+    run();
+    EXPECT_EQ(device->messageBoxes().size(), boxes) << "no question";
+    EXPECT_EQ(shell->state().dealtCount, 30);
+    EXPECT_FALSE(std::filesystem::exists(file_.file())) << "no file written";
+    EXPECT_FALSE(getMenu(main)->findItem(command::Statistics) != nullptr) << "no Statistics item";
+}
+
+}  // namespace
+}  // namespace kovani
