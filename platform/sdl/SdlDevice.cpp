@@ -476,6 +476,9 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         if (entry == nullptr) {
             return std::nullopt;
         }
+        if (entry->fitUntilMs != 0 && nowMs() < entry->fitUntilMs) {
+            fitToDesktop(*entry);
+        }
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             input.kind = InputEvent::Kind::Close;
@@ -557,9 +560,11 @@ Size SdlDevice::firstSize(Size own) const
         const Size asked{own.width * askedScale_, own.height * askedScale_};
         return asked.width <= room.width && asked.height <= room.height ? asked : largestFitting(own, room);
     }
-    if (start_.remembered && start_.remembered->width >= own.width && start_.remembered->height >= own.height
-        && start_.remembered->width <= room.width && start_.remembered->height <= room.height) {
-        return *start_.remembered;
+    if (start_.remembered && start_.remembered->width >= own.width && start_.remembered->height >= own.height) {
+        // A size the desktop no longer holds gives the largest that fits.
+        return start_.remembered->width <= room.width && start_.remembered->height <= room.height
+            ? *start_.remembered
+            : largestFitting(own, room);
     }
     return {own.width * scale_, own.height * scale_};
 }
@@ -632,24 +637,11 @@ void SdlDevice::windowShown(Window& window, bool shown)
     if (shown && entry->desktop->sizable() && !entry->shownOnce) {
         entry->shownOnce = true;
         SDL_Window* handle = entry->desktop->handle();
-        // Now that the desktop has framed the window, its frame is known:
-        // a window that with its frame would not fit is made smaller.
-        int top = 0;
-        int left = 0;
-        int bottom = 0;
-        int right = 0;
-        if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) == 0) {
-            const Rect usable = usableBounds(handle);
-            const Size room{usable.width() - left - right, usable.height() - top - bottom};
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(handle, &w, &h);
-            if (w > room.width || h > room.height) {
-                const Size fitting = largestFitting(window.surface().size(), room);
-                SDL_SetWindowSize(handle, fitting.width, fitting.height);
-                SDL_SetWindowPosition(handle, usable.left + left, usable.top + top);
-            }
-        }
+        // A window that with its frame would not fit is made smaller, now
+        // and once the desktop has told its frame.
+        entry->fittedFrame = {-1, -1, -1, -1};
+        entry->fitUntilMs = nowMs() + kFrameWaitMs;
+        fitToDesktop(*entry);
         const bool maximize = start_.maximized && askedScale_ <= 0;
         if (maximize) {
             SDL_MaximizeWindow(handle);
@@ -658,6 +650,45 @@ void SdlDevice::windowShown(Window& window, bool shown)
         if (sizableState_) {
             sizableFirst_ = SizableState{sizableState_->size, maximize};
         }
+    }
+}
+
+void SdlDevice::fitToDesktop(Entry& entry)
+{
+    SDL_Window* handle = entry.desktop->handle();
+    std::array<int, 4> frame{};
+    if (SDL_GetWindowBordersSize(handle, &frame[0], &frame[1], &frame[2], &frame[3]) != 0) {
+        frame = {};
+    }
+    if (frame == entry.fittedFrame || (SDL_GetWindowFlags(handle) & SDL_WINDOW_MAXIMIZED) != 0) {
+        return;
+    }
+    entry.fittedFrame = frame;
+    const auto [top, left, bottom, right] = frame;
+    const Rect usable = usableBounds(handle);
+    const Size room{usable.width() - left - right, usable.height() - top - bottom};
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(handle, &w, &h);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(handle, &x, &y);
+    if (w > room.width || h > room.height) {
+        const Size fitting = largestFitting(entry.window->surface().size(), room);
+        if (askedScale_ > 0 && !saidScaleDoesNotFit_) {
+            saidScaleDoesNotFit_ = true;
+            std::fprintf(stderr, "kovani: at --scale %d the window would not fit the screen; it opens %d x %d\n",
+                         askedScale_, fitting.width, fitting.height);
+        }
+        w = fitting.width;
+        h = fitting.height;
+        SDL_SetWindowSize(handle, w, h);
+    }
+    // Wholly on the work area, frame and all.
+    const int fitX = std::max(usable.left + left, std::min(x, usable.right - right - w));
+    const int fitY = std::max(usable.top + top, std::min(y, usable.bottom - bottom - h));
+    if (fitX != x || fitY != y) {
+        SDL_SetWindowPosition(handle, fitX, fitY);
     }
 }
 

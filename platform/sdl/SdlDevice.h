@@ -130,7 +130,15 @@ private:
         std::unique_ptr<sdl::SdlWindow> desktop;
         Point layerPosition;  // where the layer last placed the window
         bool shownOnce;
+        // A sizable window is fitted to the desktop with its frame; the
+        // window manager tells the frame a moment after the window shows, so
+        // the fit is looked at again until then.
+        std::array<int, 4> fittedFrame{};
+        std::uint64_t fitUntilMs = 0;
     };
+    // Makes a sizable window that with its frame would not fit the desktop's
+    // work area the largest of its shape that does.
+    void fitToDesktop(Entry& entry);
     struct FreeCursor {
         void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
     };
@@ -166,6 +174,9 @@ private:
     // Where SDL cannot say which connection to poll (not X11), the wait
     // looks for a raise request at least this often.
     static constexpr std::uint64_t kRaiseCheckMs = 250;
+    // How long after its first showing a window's frame may still come.
+    static constexpr std::uint64_t kFrameWaitMs = 3000;
+    bool saidScaleDoesNotFit_ = false;
     [[nodiscard]] int connectionFd();
     int xConnection_ = -1;
     bool connectionLooked_ = false;
