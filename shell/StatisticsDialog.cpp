@@ -8,6 +8,7 @@
 #include "platform/dialogs/DialogItems.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/WindowSystem.h"
 #include "records/Statistics.h"
 #include "shell/MessageServices.h"
 
@@ -69,7 +70,9 @@ void Shell::statisticsCommand()
         switch (message) {
         case WM_INITDIALOG:
             show(dialog, statistics_ != nullptr ? statistics_->load() : Statistics{});
-            return 1;
+            // Enter closes it; Reset is never pressed by a stray key.
+            ui().setFocus(getDlgItem(dialog, IDOK));
+            return 0;
         case WM_COMMAND:
             switch (loWord(static_cast<LParam>(wParam))) {
             case IDOK:
