@@ -138,8 +138,17 @@ xdotool key Return
 wait_for_windows 1 || fail "Enter did not close the message box"
 [[ $(focused) == "$window" ]] || fail "the keyboard did not come back to the game after the message box"
 
-# Deal a new game, let the drawing settle, and look at the board.
+# Deal a new game, let the drawing settle, and look at the board. The game
+# in play has moves: the game asks first, and No is its default.
 xdotool key F2
+wait_for_windows 2 || fail "F2 over a game with moves did not ask first"
+xdotool key Return
+wait_for_windows 1 || fail "Enter did not answer the question"
+[[ $(xdotool getwindowname "$window") == "Kovani - Deal 1234" ]] || fail "No did not keep the game in play"
+xdotool key F2
+wait_for_windows 2 || fail "F2 over a game with moves did not ask first"
+xdotool key y
+wait_for_windows 1 || fail "y did not answer the question"
 sleep 1.5
 import -window "$window" "PNG24:$shot" || fail "cannot capture window $window"
 convert "$shot" -depth 8 "$work/shot.ppm" || fail "cannot convert the screenshot"
@@ -231,7 +240,7 @@ xdotool key Return
 for _ in $(seq 50); do [[ -f "$games/copy.kvn" ]] && break; sleep 0.1; done
 [[ -f "$games/copy.kvn" ]] || fail "saving as \"copy\" made no copy.kvn"
 same_game "$games/START.KVN" "$games/copy.kvn" || fail "copy.kvn differs from the game it saved: $(cat "$work/cmp.log")"
-xdotool key F2
+xdotool key F2  # the restored game has no move yet: no question
 caption_is '^Kovani - Deal [0-9]+$' || fail "F2 after saving did not deal a new game"
 dialog r "Restore a Saved Game"
 xdotool type copy
