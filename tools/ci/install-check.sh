@@ -74,7 +74,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[fFuU]//g')
 [[ -n "$exec_line" ]] || fail "the desktop entry has no Exec line"
 (cd "$work/elsewhere" && PATH="$prefix/bin:$PATH" exec $exec_line) >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(wait_window '^Kovani$')
+window=$(wait_window '^Kovani - Deal [0-9]+$')
 [[ -n "$window" ]] || fail "no window from the desktop entry's Exec line \"$exec_line\""
 [[ -f "$XDG_DATA_HOME/kovani/kovani.scr" ]] || fail "kovani.scr is not in the player's data folder"
 [[ ! -e "$work/elsewhere/kovani.scr" ]] || fail "kovani.scr landed in the folder the menu started from"
