@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, SdlDeviceFirstSize,
     ::testing::Values(FirstSizeCase{"ScaleOf8", 8, {}, true, {}},
                       FirstSizeCase{"Remembered", 0, {Size{900, 700}, false}, false, {900, 700}},
-                      FirstSizeCase{"RememberedTooLarge", 0, {Size{9000, 7000}, false}, false, {675, 580}},
+                      FirstSizeCase{"RememberedTooLarge", 0, {Size{9000, 7000}, false}, true, {}},
                       FirstSizeCase{"ScaleOverRemembered", 1, {Size{900, 700}, false}, false, {675, 580}}),
     [](const ::testing::TestParamInfo<FirstSizeCase>& param) { return std::string(param.param.name); });
 
