@@ -254,7 +254,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.device->newInput();
     game.device->forgetPresented();
 
-    // The same new game before every input.
+    // The same new game before every input: the game before is given up,
+    // to the question a game with moves asks.
+    game.device->call([] {
+        if (Window* box = game.system->activeWindow(); box != game.main) {
+            game.system->sendMessage(box, WM_COMMAND, IDYES, 0);
+        }
+    });
     game.command(command::Deal);
     GameState before = game.shell->state();
 
