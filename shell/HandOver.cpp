@@ -90,13 +90,7 @@ void Shell::onHandOver()
             makeWindowTitle(state_, request.path);
             return restoreGame();
         });
-        if (restored) {
-            if (state_.paused != 0) {
-                state_.pausedCaption = state_.windowTitle;
-                togglePause(true);
-            }
-            setPauseAndSaveForNewGame();
-        } else {
+        if (!restored) {
             state_.gameFilePath = path;
             state_.windowTitle = title;
         }

@@ -283,7 +283,6 @@ LResult Shell::onCreate(Window* window)
             // from an earlier run stays for a later start until this one
             // changes.
             lastKept_ = keptImage();
-            setPauseAndSaveForNewGame();
             return 0;
         }
     }

@@ -249,9 +249,10 @@ private:
     // A new game is on the board (dealt, restored or kept): what was known
     // of the one before (its hint, its verdict) goes.
     void newGameBegun();
-    // Reads the game at gameFilePath; on success the caption names it and
-    // the board and the status line are drawn again. False (after the
-    // reader's message) leaves everything as it was.
+    // Reads the game at gameFilePath; on success the caption names it, the
+    // board and the status line are drawn again, a pause ends and Pause and
+    // Save are set for the new game. False (after the reader's message)
+    // leaves everything as it was.
     bool restoreGame();
     void restoreCommand();
     void saveCommand();

@@ -133,6 +133,12 @@ bool Shell::restoreGame()
     repaintAll(mainWindow_);
     dealNumber_ = 0;
     newGameBegun();
+    if (state_.paused != 0) {
+        // The restored game's caption is the one the resume shows.
+        state_.pausedCaption = state_.windowTitle;
+        togglePause(true);
+    }
+    setPauseAndSaveForNewGame();
     return true;
 }
 
@@ -156,12 +162,6 @@ void Shell::restoreCommand()
     if (givingUp) {
         recordGame(std::nullopt);
     }
-    if (state_.paused != 0) {
-        // The restored game's caption is the one the resume shows.
-        state_.pausedCaption = state_.windowTitle;
-        togglePause(true);
-    }
-    setPauseAndSaveForNewGame();
 }
 
 void Shell::saveCommand()
