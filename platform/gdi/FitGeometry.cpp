@@ -45,6 +45,18 @@ FitGeometry::FitGeometry(Size source, Size target) : source_(source), target_(ta
                             height);
 }
 
+FitGeometry::FitGeometry(Size source, Size target, Scale scale) : source_(source), target_(target)
+{
+    if (source.width <= 0 || source.height <= 0) {
+        source_ = {};
+        return;
+    }
+    scale = scale.atLeastOne();
+    num_ = scale.numerator;
+    den_ = scale.denominator;
+    content_ = Rect::ofSize(0, 0, scale.of(source.width), scale.of(source.height));
+}
+
 Point FitGeometry::toSource(Point target) const
 {
     // The centre of target pixel d lies at (2d + 1) / 2 target units, which

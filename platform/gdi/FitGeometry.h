@@ -17,6 +17,35 @@
 
 namespace platform {
 
+// A scale as an exact fraction, at least 1.
+struct Scale {
+    std::int64_t numerator = 1;
+    std::int64_t denominator = 1;
+
+    // This scale, or 1 for one below 1 or not a scale at all.
+    [[nodiscard]] Scale atLeastOne() const
+    {
+        return numerator >= denominator && denominator > 0 ? *this : Scale{};
+    }
+    // The whole-number scale, or 0 when the scale is a fraction.
+    [[nodiscard]] int whole() const
+    {
+        return numerator % denominator == 0 ? static_cast<int>(numerator / denominator) : 0;
+    }
+    // How many target pixels `length` picture pixels fill wholly.
+    [[nodiscard]] int of(int length) const { return static_cast<int>(length * numerator / denominator); }
+    // How many picture pixels `length` target pixels show, the last one
+    // perhaps in part: the inverse of of() for every length of() gives.
+    [[nodiscard]] int shownBy(int length) const
+    {
+        return static_cast<int>((length * denominator + numerator - 1) / numerator);
+    }
+    friend bool operator==(const Scale& a, const Scale& b)
+    {
+        return a.numerator * b.denominator == b.numerator * a.denominator;
+    }
+};
+
 class FitGeometry {
 public:
     // Shows `source` as it is, at the target's top-left.
@@ -24,6 +53,9 @@ public:
     // A target smaller than the source along an axis does not shrink the
     // picture: it is shown at scale 1 from its top-left and cut off there.
     FitGeometry(Size source, Size target);
+    // Shows `source` at exactly `scale` from the target's top-left, cut off
+    // where the target ends.
+    FitGeometry(Size source, Size target, Scale scale);
 
     [[nodiscard]] Size source() const { return source_; }
     [[nodiscard]] Size target() const { return target_; }
@@ -32,6 +64,7 @@ public:
     // The scale as the fraction numerator() / denominator(), at least 1.
     [[nodiscard]] std::int64_t numerator() const { return num_; }
     [[nodiscard]] std::int64_t denominator() const { return den_; }
+    [[nodiscard]] Scale scale() const { return {num_, den_}; }
     // The whole-number scale, or 0 when the scale is a fraction.
     [[nodiscard]] int wholeScale() const { return num_ % den_ == 0 ? static_cast<int>(num_ / den_) : 0; }
     // Scale 1 with the picture at the target's top-left.

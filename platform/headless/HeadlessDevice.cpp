@@ -103,6 +103,13 @@ HeadlessDevice& HeadlessDevice::wheel(Window* window, Point position, int notche
 
 HeadlessDevice& HeadlessDevice::close(Window* window) { return push(makeEvent(InputEvent::Kind::Close, window)); }
 
+HeadlessDevice& HeadlessDevice::resize(Window* window, Size surface)
+{
+    InputEvent event = makeEvent(InputEvent::Kind::Resized, window);
+    event.size = surface;
+    return push(event);
+}
+
 HeadlessDevice& HeadlessDevice::quit() { return push(makeEvent(InputEvent::Kind::Quit, nullptr)); }
 
 HeadlessDevice& HeadlessDevice::wait(std::uint64_t ms)

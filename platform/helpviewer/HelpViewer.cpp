@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
@@ -32,35 +33,70 @@ void registerHelpClass(WindowSystem& system)
     WindowClass c;
     c.name = std::string(HelpViewer::kClassName);
     c.proc = helpWindowProc;
+    c.reflows = true;
     // No class background: the window paints every pixel itself.
     (void)system.registerClass(std::move(c));
 }
 
-Point placeBeside(Window* owner)
+// How much of `r` the rectangle `placed` covers.
+std::int64_t overlap(Rect placed, Rect r)
 {
+    const Rect covered = intersect(placed, r);
+    return covered.empty() ? 0 : std::int64_t{covered.width()} * covered.height();
+}
+
+Rect placeBeside(Window* owner)
+{
+    const Size size{HelpViewer::kWidth, HelpViewer::kHeight};
     if (!ui().isWindow(owner)) {
-        return {CW_USEDEFAULT, CW_USEDEFAULT};
+        return Rect::ofSize(CW_USEDEFAULT, CW_USEDEFAULT, size.width, size.height);
     }
     // A dialog asking for help belongs to the game's window: go beside that.
     Window* main = &owner->topLevel();
     while (main->owner() != nullptr && ui().isWindow(main->owner())) {
         main = main->owner();
     }
-    // Beside the game when that fits on the game's desktop, else over the
-    // game's right side at the desktop's edge; never off the desktop, as far
-    // as the desktop is large enough to hold the help window.
+    // Beside the game, right or left, when that fits on the game's desktop,
+    // narrower if need be (the page is laid out to any width); else
+    // wherever on that desktop it covers the least of the game, the right
+    // side first; never off the desktop, as far as the desktop is large
+    // enough to hold the help window.
     // Deviation: the classic help viewer, a program of its own, chose its
     // own place; ours opens beside the game, because it is a window of the
     // game and the player reads help next to the board.
-    const Rect r = ui().windowFrame(main);
+    const Rect game = ui().windowFrame(main);
     const Rect desktop = ui().desktopArea(main);
-    int x = r.right + kGapBesideOwner;
-    if (x + HelpViewer::kWidth > desktop.right) {
-        x = desktop.right - HelpViewer::kWidth;
+    const auto onDesktop = [&desktop](Point at, Size placed) {
+        at.x = std::max(std::min(at.x, desktop.right - placed.width), desktop.left);
+        at.y = std::max(std::min(at.y, desktop.bottom - placed.height), desktop.top);
+        return Rect::ofSize(at.x, at.y, placed.width, placed.height);
+    };
+    const int roomRight = desktop.right - game.right - kGapBesideOwner;
+    const int roomLeft = game.left - kGapBesideOwner - desktop.left;
+    const int room = std::max(roomRight, roomLeft);
+    if (room >= HelpViewer::kNarrowestBeside) {
+        const Size placed{std::min(size.width, room), size.height};
+        // The right side when the whole width fits there or it has the more room.
+        const bool right = roomRight >= size.width || roomRight >= roomLeft;
+        return onDesktop({right ? game.right + kGapBesideOwner : game.left - kGapBesideOwner - placed.width, game.top},
+                         placed);
     }
-    x = std::max(x, desktop.left);
-    const int y = std::max(std::min(r.top, desktop.bottom - HelpViewer::kHeight), desktop.top);
-    return {x, y};
+    const Point candidates[] = {
+        {game.right + kGapBesideOwner, game.top},
+        {game.left - kGapBesideOwner - size.width, game.top},
+        {game.left, game.bottom + kGapBesideOwner},
+        {game.left, game.top - kGapBesideOwner - size.height},
+    };
+    Rect best = onDesktop(candidates[0], size);
+    std::int64_t least = overlap(best, game);
+    for (const Point& candidate : candidates) {
+        const Rect placed = onDesktop(candidate, size);
+        if (const std::int64_t covered = overlap(placed, game); covered < least) {
+            best = placed;
+            least = covered;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -72,15 +108,17 @@ Window* HelpViewer::open(Window* owner, std::shared_ptr<const HelpFile> file, co
     const bool wasOpen = window != nullptr;
     if (!wasOpen) {
         registerHelpClass(system);
-        const Point at = placeBeside(owner);
+        const Rect at = placeBeside(owner);
         CreateParams p;
         p.className = kClassName;
         p.text = kCaption;
-        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-        p.x = at.x;
-        p.y = at.y;
-        p.width = kWidth;
-        p.height = kHeight;
+        // The player may make it larger or smaller and maximise it: the
+        // page is laid out anew at each size (WM_SIZE).
+        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
+        p.x = at.left;
+        p.y = at.top;
+        p.width = at.width();
+        p.height = at.height();
         window = system.createWindow(p);
         if (window == nullptr) {
             return nullptr;

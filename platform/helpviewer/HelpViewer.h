@@ -37,8 +37,11 @@ class HelpViewer {
 public:
     static constexpr std::string_view kClassName = "KovaniHelp";
     static constexpr std::string_view kCaption = "Kovani Help";
-    static constexpr int kWidth = 480;   // outer size, the desktop's caption included
+    static constexpr int kWidth = 480;   // first outer size, the desktop's caption included
     static constexpr int kHeight = 440;
+    // Beside the game it may open this much narrower, where a full width
+    // would cover the game.
+    static constexpr int kNarrowestBeside = 320;
     static constexpr unsigned kRepeatTimer = 1;
     static constexpr std::size_t kHistoryLimit = 64;
 

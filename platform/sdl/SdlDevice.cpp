@@ -129,6 +129,19 @@ Rect usableBounds(SDL_Window* window)
     return Rect::ofSize(area.x, area.y, area.w, area.h);
 }
 
+// Desktop pixels in the layer's units at `scale`, and back, rounded down.
+int toLayerUnits(int desktop, Scale scale)
+{
+    const std::int64_t a = desktop * scale.denominator;
+    return static_cast<int>(a >= 0 ? a / scale.numerator : -((-a + scale.numerator - 1) / scale.numerator));
+}
+
+int toDesktopUnits(int layer, Scale scale)
+{
+    const std::int64_t a = layer * scale.numerator;
+    return static_cast<int>(a >= 0 ? a / scale.denominator : -((-a + scale.denominator - 1) / scale.denominator));
+}
+
 // The largest size of the picture's shape, at least the picture's own, that
 // fits in `room`.
 Size largestFitting(Size own, Size room)
@@ -489,7 +502,19 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             entry->desktop->resized();
-            noteSizableState(*entry);
+            if (entry->desktop->sizable()) {
+                noteSizableState(*entry);
+                followBoardScale();
+            } else if (entry->desktop->reflowing()) {
+                // The window is laid out anew at the size it shows now.
+                const Size shown = entry->desktop->layerSizeShown();
+                if (shown != entry->window->surface().size()) {
+                    input.kind = InputEvent::Kind::Resized;
+                    input.window = entry->window;
+                    input.size = shown;
+                    return input;
+                }
+            }
             return std::nullopt;
         case SDL_WINDOWEVENT_EXPOSED:
             entry->desktop->redraw();
@@ -526,7 +551,7 @@ void SdlDevice::windowCreated(Window& window)
 {
     const Size own = window.surface().size();
     std::unique_ptr<sdl::SdlWindow> desktop;
-    if ((window.style() & WS_THICKFRAME) != 0) {
+    if ((window.style() & WS_THICKFRAME) != 0 && !reflows(window)) {
         const Size first = firstSize(own);
         const Rect usable = usableBounds(nullptr);
         // Placed as the layer asks, but wholly on the desktop.
@@ -535,8 +560,13 @@ void SdlDevice::windowCreated(Window& window)
         at.y = std::max(usable.top, std::min(at.y, usable.bottom - first.height));
         desktop = std::make_unique<sdl::SdlWindow>(window.text(), at, own, first);
     } else {
+        // Deviation: dialogs, message boxes and help were shown at the
+        // screen's own size; here they take the scale the game's board is
+        // shown at, because beside a board the player made larger they
+        // were too small to read.
         const bool framed = (window.style() & WS_CAPTION) == WS_CAPTION;
-        desktop = std::make_unique<sdl::SdlWindow>(window.text(), placeOnDesktop(window), own, framed, scale_);
+        desktop = std::make_unique<sdl::SdlWindow>(window.text(), placeOnDesktop(window), own, framed, boardScale(),
+                                                   reflows(window));
     }
     if (!desktop->valid()) {
         // A window that cannot be shown (under Wayland, without a working
@@ -569,32 +599,79 @@ Size SdlDevice::firstSize(Size own) const
     return {own.width * scale_, own.height * scale_};
 }
 
+Scale SdlDevice::boardScale() const
+{
+    for (const Entry& entry : windows_) {
+        if (entry.desktop->sizable()) {
+            return entry.desktop->geometry().scale();
+        }
+    }
+    return {scale_, 1};
+}
+
+bool SdlDevice::reflows(const Window& window)
+{
+    return (window.style() & WS_THICKFRAME) != 0 && window.windowClass().reflows;
+}
+
 Point SdlDevice::placeOnDesktop(const Window& window)
 {
-    const Point plain{window.rect().left * scale_, window.rect().top * scale_};
-    // A window owned by a sizable one (a dialog of the game) is centred
-    // where the layer centres it over its owner, as the owner is shown.
+    const Entry* own = entryFor(window);
+    const Scale scale = own != nullptr ? own->desktop->scale() : boardScale();
+    const Point plain{toDesktopUnits(window.rect().left, scale), toDesktopUnits(window.rect().top, scale)};
+    // A window owned by another one (a dialog of the game, a message box of
+    // a dialog) is centred where the layer centres it over its owner, as
+    // the owner is shown.
     const Window* owner = window.owner();
     const Entry* ownerEntry = owner != nullptr ? entryFor(owner->topLevel()) : nullptr;
-    if (ownerEntry == nullptr || !ownerEntry->desktop->sizable()) {
+    if (ownerEntry == nullptr) {
         return plain;
     }
+    const Window& ownerWindow = owner->topLevel();
     const FitGeometry& fit = ownerEntry->desktop->geometry();
-    const Size own = window.surface().size();
+    const Scale ownerScale = fit.scale();
+    const Size size = window.surface().size();
     // The centre, in units of half a layer pixel so that nothing rounds.
-    const std::int64_t cx = 2 * (window.rect().left - owner->topLevel().rect().left) + own.width;
-    const std::int64_t cy = 2 * (window.rect().top - owner->topLevel().rect().top) + own.height;
+    const std::int64_t cx = 2 * (window.rect().left - ownerWindow.rect().left) + size.width;
+    const std::int64_t cy = 2 * (window.rect().top - ownerWindow.rect().top) + size.height;
     int ox = 0;
     int oy = 0;
     SDL_GetWindowPosition(ownerEntry->desktop->handle(), &ox, &oy);
-    const Point centre{ox + fit.content().left + static_cast<int>(cx * fit.numerator() / (2 * fit.denominator())),
-                       oy + fit.content().top + static_cast<int>(cy * fit.numerator() / (2 * fit.denominator()))};
-    const Size size{own.width * scale_, own.height * scale_};
+    const Point centre{
+        ox + fit.content().left + static_cast<int>(cx * ownerScale.numerator / (2 * ownerScale.denominator)),
+        oy + fit.content().top + static_cast<int>(cy * ownerScale.numerator / (2 * ownerScale.denominator))};
+    const Size shown{scale.of(size.width), scale.of(size.height)};
     const Rect usable = usableBounds(ownerEntry->desktop->handle());
-    Point at{centre.x - size.width / 2, centre.y - size.height / 2};
-    at.x = std::max(usable.left, std::min(at.x, usable.right - size.width));
-    at.y = std::max(usable.top, std::min(at.y, usable.bottom - size.height));
+    Point at{centre.x - shown.width / 2, centre.y - shown.height / 2};
+    at.x = std::max(usable.left, std::min(at.x, usable.right - shown.width));
+    at.y = std::max(usable.top, std::min(at.y, usable.bottom - shown.height));
     return at;
+}
+
+void SdlDevice::followBoardScale()
+{
+    const Scale scale = boardScale();
+    for (Entry& entry : windows_) {
+        sdl::SdlWindow& desktop = *entry.desktop;
+        if (desktop.sizable() || desktop.scale() == scale) {
+            continue;
+        }
+        // Larger or smaller about its middle, wholly on the desktop.
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(desktop.handle(), &x, &y);
+        SDL_GetWindowSize(desktop.handle(), &w, &h);
+        desktop.setScale(scale);
+        int newW = 0;
+        int newH = 0;
+        SDL_GetWindowSize(desktop.handle(), &newW, &newH);
+        const Rect usable = usableBounds(desktop.handle());
+        const int newX = std::max(usable.left, std::min(x + (w - newW) / 2, usable.right - newW));
+        const int newY = std::max(usable.top, std::min(y + (h - newH) / 2, usable.bottom - newH));
+        desktop.moveTo({newX, newY});
+    }
 }
 
 void SdlDevice::noteSizableState(Entry& entry)
@@ -713,7 +790,9 @@ Rect SdlDevice::desktopArea(const Window* window)
 {
     const Entry* entry = window != nullptr ? entryFor(*window) : nullptr;
     const Rect area = usableBounds(entry != nullptr ? entry->desktop->handle() : nullptr);
-    return Rect::ofSize(area.left / scale_, area.top / scale_, area.width() / scale_, area.height() / scale_);
+    const Scale scale = boardScale();
+    return {toLayerUnits(area.left, scale), toLayerUnits(area.top, scale), toLayerUnits(area.right, scale),
+            toLayerUnits(area.bottom, scale)};
 }
 
 Rect SdlDevice::windowFrame(const Window& window)
@@ -738,7 +817,9 @@ Rect SdlDevice::windowFrame(const Window& window)
     if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) != 0) {
         top = left = bottom = right = 0;
     }
-    return {(x - left) / scale_, (y - top) / scale_, (x + w + right) / scale_, (y + h + bottom) / scale_};
+    const Scale scale = boardScale();
+    return {toLayerUnits(x - left, scale), toLayerUnits(y - top, scale), toLayerUnits(x + w + right, scale),
+            toLayerUnits(y + h + bottom, scale)};
 }
 
 void SdlDevice::setBackdrop(Window& window, ColorRef colour)

@@ -50,15 +50,17 @@ public:
     using SizableState = SizableWindowState;
 
     // Opens SDL's video; null with a message for the player in `error` when
-    // there is no display to open. Windows of fixed size show every pixel of
-    // the layer as `scale` x `scale` pixels of the desktop, no larger than
+    // there is no display to open. The whole scale is `scale`, no larger than
     // lets the classic window fit on the display; 0 chooses by the display's
     // density (1 at 96 dots per inch and below). A sizable window opens at
     // `scale` times its own size when asked (brought down to what the
-    // desktop holds), else as `start` says, else at the whole scale.
+    // desktop holds), else as `start` says, else at the whole scale. Every
+    // other window (dialogs, message boxes, help) is shown at the scale the
+    // sizable window shows its picture at, and follows it when it changes;
+    // at the whole scale while there is none.
     [[nodiscard]] static std::unique_ptr<SdlDevice> open(std::string* error, int scale = 0, SizableStart start = {});
 
-    // The whole-number scale of the windows of fixed size.
+    // The whole-number scale of the first size.
     [[nodiscard]] int scale() const { return scale_; }
 
     // How the player left the sizable window, also after it is gone;
@@ -161,6 +163,13 @@ private:
     [[nodiscard]] Size firstSize(Size own) const;
     // Where a window of fixed size goes on the desktop (desktop pixels).
     [[nodiscard]] Point placeOnDesktop(const Window& window);
+    // The scale the game's board is shown at now (that of the sizable
+    // window), which every other window takes; the whole scale before one.
+    [[nodiscard]] Scale boardScale() const;
+    // Brings the other windows to the board's scale after the board's
+    // window changed its size.
+    void followBoardScale();
+    [[nodiscard]] static bool reflows(const Window& window);
     void noteSizableState(Entry& entry);
 
     Session session_;

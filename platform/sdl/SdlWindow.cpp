@@ -22,8 +22,9 @@ struct FreeSurface {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale)
-    : framed_(framed), scale_(std::max(scale, 1))
+SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, Scale scale,
+                     bool reflowing)
+    : framed_(framed), reflowing_(reflowing), scale_(scale.atLeastOne())
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!framed) {
@@ -31,9 +32,16 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
         // no decoration from the desktop.
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     }
-    const Size size{std::max(1, surfaceSize.width) * scale_, std::max(1, surfaceSize.height) * scale_};
+    if (reflowing) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    const Size size{std::max(1, scale_.of(surfaceSize.width)), std::max(1, scale_.of(surfaceSize.height))};
     window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height, flags));
-    fit_ = FitGeometry(surfaceSize, size);
+    if (window_ && reflowing) {
+        // Half its first size still shows a useful part of it.
+        SDL_SetWindowMinimumSize(window_.get(), std::max(1, size.width / 2), std::max(1, size.height / 2));
+    }
+    fit_ = FitGeometry(surfaceSize, size, scale_);
 }
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, Size firstSize)
@@ -61,6 +69,32 @@ void SdlWindow::show(bool shown)
     } else {
         SDL_HideWindow(window_.get());
     }
+}
+
+void SdlWindow::setScale(Scale scale)
+{
+    scale = scale.atLeastOne();
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    const Size own = frame_ != nullptr ? frame_->size() : fit_.source();
+    const Size size{std::max(1, scale_.of(own.width)), std::max(1, scale_.of(own.height))};
+    if (reflowing_) {
+        const Size minimum{std::max(1, scale_.of(own.width) / 2), std::max(1, scale_.of(own.height) / 2)};
+        SDL_SetWindowMinimumSize(window_.get(), minimum.width, minimum.height);
+    }
+    SDL_SetWindowSize(window_.get(), size.width, size.height);
+    fit_ = FitGeometry(own, size, scale_);
+    redraw();
+}
+
+Size SdlWindow::layerSizeShown() const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return {std::max(1, scale_.shownBy(w)), std::max(1, scale_.shownBy(h))};
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
@@ -129,7 +163,7 @@ bool SdlWindow::fit(Size frameSize, SDL_Surface* surface)
     if (fit_.source() == frameSize && fit_.target() == target && scaler_.geometry() == fit_) {
         return false;
     }
-    fit_ = FitGeometry(frameSize, target);
+    fit_ = sizable_ ? FitGeometry(frameSize, target) : FitGeometry(frameSize, target, scale_);
     scaler_.setGeometry(fit_);
     return true;
 }
@@ -138,9 +172,9 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
 {
     frame_ = &frame;
     bool whole = false;
-    if (!sizable_ && (fit_.source() != frame.size())) {
+    if (!sizable_ && !reflowing_ && (fit_.source() != frame.size())) {
         // A window of fixed size follows its frame's size.
-        SDL_SetWindowSize(window_.get(), std::max(1, frame.width()) * scale_, std::max(1, frame.height()) * scale_);
+        SDL_SetWindowSize(window_.get(), std::max(1, scale_.of(frame.width())), std::max(1, scale_.of(frame.height())));
         whole = true;
     }
     whole = fit(frame.size(), SDL_GetWindowSurface(window_.get())) || whole;

@@ -2,10 +2,11 @@
 #pragma once
 
 // One desktop window standing for one top-level window of the layer. It shows
-// the layer's frame magnified: by a whole number for most windows, and for a
-// window the player sizes (the game's main window) at the largest scale that
-// fits the window, centred on a backdrop. It can put the whole picture back
-// when the desktop asks (expose, a new size) without waking the game.
+// the layer's frame magnified: at the scale it is given for most windows
+// (dialogs, message boxes, help), and for a window the player sizes to
+// magnify it (the game's main window) at the largest scale that fits the
+// window, centred on a backdrop. It can put the whole picture back when the
+// desktop asks (expose, a new size) without waking the game.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ChangedBands.h"
@@ -27,18 +28,32 @@ public:
     // A hidden desktop window for a layer window whose drawable area is
     // `surfaceSize`, placed at `position` of the desktop (desktop pixels).
     // `framed` windows get the desktop's caption and close button; the
-    // others (popups) are bare. A window of fixed size shows every pixel as
-    // `scale` x `scale`; a `sizable` window opens at `firstSize` (desktop
+    // others (popups) are bare. The picture is shown at `scale`: exact
+    // square blocks at a whole scale, sharp at a fraction. A window of fixed
+    // size takes the size of its picture at that scale; a `reflowing` one
+    // may be resized and maximised by the player, and its layer window is
+    // to be laid out at the size it shows (layerSizeShown()).
+    SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, Scale scale = {},
+              bool reflowing = false);
+    // A `sizable` window that magnifies: it opens at `firstSize` (desktop
     // pixels), may be resized and maximised down to the layer's own size,
     // and fits the picture to whatever size it has. Check valid(): SDL may
     // refuse.
-    SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, int scale = 1);
     SdlWindow(const std::string& title, Point position, Size surfaceSize, Size firstSize);
 
     [[nodiscard]] bool valid() const { return window_ != nullptr; }
     [[nodiscard]] Uint32 id() const { return SDL_GetWindowID(window_.get()); }
     [[nodiscard]] SDL_Window* handle() const { return window_.get(); }
     [[nodiscard]] bool sizable() const { return sizable_; }
+    [[nodiscard]] bool reflowing() const { return reflowing_; }
+    // The scale of a window that is not sizable.
+    [[nodiscard]] Scale scale() const { return scale_; }
+    // Shows the picture at another scale; a window of fixed size takes the
+    // picture's new size, a reflowing one keeps showing the same part of
+    // the layer (the desktop says the new size later).
+    void setScale(Scale scale);
+    // The size, in the layer's pixels, that a reflowing window shows now.
+    [[nodiscard]] Size layerSizeShown() const;
 
     void show(bool shown);
     [[nodiscard]] bool shown() const { return shown_; }
@@ -95,7 +110,8 @@ private:
     bool shown_ = false;
     bool framed_ = false;
     bool sizable_ = false;
-    int scale_ = 1;
+    bool reflowing_ = false;
+    Scale scale_;
     int screenUpdates_ = 0;
     Pixel backdrop_ = 0;
     // The last frame: the layer's own, which outlives each present and

@@ -38,6 +38,7 @@ struct InputEvent {
         KeyUp,
         Text,        // `text`: one typed character (Latin-1)
         Close,       // the desktop's close button of `window`
+        Resized,     // the player gave `window` (one whose class reflows) a new size: `size` of its surface
         Quit,        // the session ends
     };
     Kind kind = Kind::MouseMove;
@@ -49,6 +50,7 @@ struct InputEvent {
     bool repeat = false;
     unsigned modifiers = 0;
     char text = 0;
+    Size size{};
 };
 
 class Device {

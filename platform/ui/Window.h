@@ -34,6 +34,12 @@ struct WindowClass {
     // The colour DefWindowProc erases with at WM_ERASEBKGND; none leaves the
     // background to the window itself.
     std::optional<ColorRef> background;
+    // A sizable window (WS_THICKFRAME) of most classes keeps its own size
+    // and the device shows its picture magnified to the size the player
+    // gives it (the game's window). One of a class that reflows is given
+    // that size itself, in its own pixels, and lays itself out anew at
+    // WM_SIZE (the help window).
+    bool reflows = false;
 };
 
 class Window {

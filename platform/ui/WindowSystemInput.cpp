@@ -197,6 +197,18 @@ bool WindowSystem::takeInput(Msg& msg)
             msg = {target, alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(event.text), 1};
             return true;
         }
+        case InputEvent::Kind::Resized: {
+            // The desktop has already given the window its size, also while
+            // a dialog holds the input: the window lays itself out to it.
+            Window& top = *event.window;
+            if (top.isChild() || !top.windowClass().reflows || event.size.width <= 0 || event.size.height <= 0
+                || event.size == top.surface_.size()) {
+                continue;
+            }
+            const int caption = (top.style_ & WS_CAPTION) == WS_CAPTION ? metrics::kCaptionHeight : 0;
+            moveWindow(&top, top.rect_.left, top.rect_.top, event.size.width, event.size.height + caption, true);
+            continue;
+        }
         case InputEvent::Kind::Close:
             if (!acceptsInput(event.window)) {
                 continue;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 namespace platform {
 namespace {
@@ -200,6 +201,40 @@ TEST(SharpScaler, ATargetSmallerThanThePictureShowsItsTopLeft)
             ASSERT_EQ(screen.pixel(x, y), picture.pixel(x, y));
         }
     }
+}
+
+// A window shown at a given scale (a dialog at the board's scale) takes the
+// whole pixels its picture fills; a window the player sizes at that scale
+// (help) is laid out at the picture size that covers it, and the two sizes
+// give each other back, so following one never changes the other.
+TEST(FitGeometry, AGivenScaleStartsAtTheCornerAndItsSizesGiveEachOtherBack)
+{
+    const Scale scales[] = {{1, 1}, {2, 1}, {3, 1}, {1061, 580}, {3, 2}, {9, 5}, {4, 4}};
+    for (const Scale scale : scales) {
+        SCOPED_TRACE(std::to_string(scale.numerator) + "/" + std::to_string(scale.denominator));
+        for (int length = 1; length < 1200; ++length) {
+            ASSERT_EQ(scale.shownBy(scale.of(length)), length) << length;
+            ASSERT_GE(scale.of(scale.shownBy(length)), length) << "the picture covers the window, " << length;
+        }
+        const Size picture{480, 420};
+        const Size window{scale.of(picture.width), scale.of(picture.height)};
+        const FitGeometry fit(picture, window, scale);
+        EXPECT_EQ(fit.content(), Rect::ofSize(0, 0, window.width, window.height));
+        EXPECT_EQ(fit.scale(), scale);
+        EXPECT_EQ(fit.wholeScale(), scale.whole());
+        for (int x = 0; x < picture.width; ++x) {
+            ASSERT_EQ(fit.toSource(fit.toTarget({x, 5})).x, x);
+        }
+    }
+    EXPECT_EQ(FitGeometry({10, 10}, {10, 10}, Scale{1, 2}).scale(), Scale{}) << "never smaller";
+    EXPECT_EQ(FitGeometry({10, 10}, {10, 10}, Scale{3, 0}).scale(), Scale{});
+    // Cut off where the window ends: only the window's pixels are drawn.
+    const Bitmap picture = noise({40, 30}, 9);
+    Bitmap screen(50, 40);
+    SharpScaler scaler;
+    scaler.setGeometry(FitGeometry(picture.size(), screen.size(), Scale{2, 1}));
+    EXPECT_EQ(scaler.scale(picture, picture.bounds(), screen.row(0), screen.width()), (Rect{0, 0, 50, 40}));
+    EXPECT_EQ(screen.pixel(49, 39), picture.pixel(24, 19));
 }
 
 }  // namespace

@@ -304,6 +304,156 @@ TEST_F(SdlDeviceTest, ASizableWindowFitsItsPictureAndMapsThePointer)
     system_->destroyWindow(window);
 }
 
+// A press at a point of a desktop window, as the layer receives it.
+std::optional<Point> pressAt(SdlDevice& screen, const sdl::SdlWindow& desktop, Point at)
+{
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = desktop.id();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = at.x;
+    press.button.y = at.y;
+    SDL_PushEvent(&press);
+    while (auto event = screen.pollInput()) {
+        if (event->kind == InputEvent::Kind::ButtonDown) {
+            return event->position;
+        }
+    }
+    return std::nullopt;
+}
+
+Size desktopSize(const sdl::SdlWindow& desktop)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(desktop.handle(), &w, &h);
+    return {w, h};
+}
+
+// Dialogs and message boxes take the scale the game's board is shown at, as
+// the board's window changes size: exact blocks at a whole scale, sharp at a
+// fraction, presses landing on the pixel under them; the classic size keeps
+// every pixel as it was.
+TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
+{
+    CreateParams params;
+    params.className = "SdlTest";
+    params.text = "Kovani board";
+    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    params.x = 10;
+    params.y = 10;
+    params.width = 120;
+    params.height = 100 + metrics::kCaptionHeight;
+    Window* board = system_->createWindow(params);
+    ASSERT_NE(board, nullptr);
+    system_->showWindow(board, SW_SHOW);
+    sdl::SdlWindow* boardDesktop = screen_->desktopWindow(*board);
+    ASSERT_NE(boardDesktop, nullptr);
+    SDL_SetWindowSize(boardDesktop->handle(), 240, 200);
+    pumpFor(200);
+
+    params.text = "Kovani dialog";
+    params.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    params.parent = board;
+    params.x = 40;
+    params.y = 40;
+    params.width = 60;
+    params.height = 40 + metrics::kCaptionHeight;
+    Window* dialog = system_->createWindow(params);
+    ASSERT_NE(dialog, nullptr);
+    system_->showWindow(dialog, SW_SHOW);
+    system_->pumpUntilIdle();
+    {
+        WindowDC dc(*system_, *dialog, dialog->clientRect());
+        dc.dc().fillRect({10, 10, 20, 20}, Brush::solid(rgb(255, 0, 0)));
+    }
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*dialog);
+    ASSERT_NE(desktop, nullptr);
+    struct Step {
+        Size board;
+        Size dialog;
+        Point press;
+        Point pressed;
+    };
+    const Step steps[] = {
+        {{240, 200}, {120, 80}, {41, 39}, {20, 19}},  // the size it opened at
+        {{180, 150}, {90, 60}, {31, 29}, {21, 19}},   // 1.5: (31 + 0.5) / 1.5 = 21
+        {{120, 100}, {60, 40}, {20, 20}, {20, 20}},   // back at the classic size
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.board.width);
+        SDL_SetWindowSize(boardDesktop->handle(), step.board.width, step.board.height);
+        pumpFor(200);
+        ASSERT_EQ(desktopSize(*desktop), step.dialog);
+        const Scale scale = desktop->scale();
+        EXPECT_EQ(scale, boardDesktop->geometry().scale());
+        // The square's inside is red at every scale, its surroundings not.
+        EXPECT_EQ(desktop->surfacePixel({scale.of(15), scale.of(15)}), pixelRgb(255, 0, 0));
+        EXPECT_EQ(desktop->surfacePixel({scale.of(10), scale.of(10)}), pixelRgb(255, 0, 0));
+        EXPECT_EQ(desktop->surfacePixel({scale.of(5), scale.of(15)}), kBoardPixel);
+        EXPECT_EQ(desktop->surfacePixel({scale.of(25), scale.of(25)}), kBoardPixel);
+        EXPECT_EQ(pressAt(*screen_, *desktop, step.press), step.pressed);
+    }
+    system_->destroyWindow(dialog);
+    system_->destroyWindow(board);
+}
+
+// A window whose class reflows (help) is resizable: the size the player
+// gives it comes to the layer as its own new size at the window's scale,
+// and the window lays itself out to it.
+TEST_F(SdlDeviceTest, AWindowThatReflowsIsGivenTheSizeThePlayerMakesIt)
+{
+    static std::vector<Size> sizes;
+    sizes.clear();
+    WindowClass reflowing;
+    reflowing.name = "SdlReflow";
+    reflowing.proc = [](Window* window, unsigned message, WParam wParam, LParam lParam) {
+        if (message == WM_SIZE) {
+            sizes.push_back({loWord(lParam), hiWord(lParam)});
+        }
+        return ui().defWindowProc(window, message, wParam, lParam);
+    };
+    reflowing.background = kBoard;
+    reflowing.reflows = true;
+    ASSERT_TRUE(system_->registerClass(std::move(reflowing)));
+    CreateParams params;
+    params.className = "SdlReflow";
+    params.text = "Kovani reflowing";
+    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
+    params.x = 200;
+    params.y = 30;
+    params.width = 120;
+    params.height = 100 + metrics::kCaptionHeight;
+    Window* window = system_->createWindow(params);
+    ASSERT_NE(window, nullptr);
+    system_->showWindow(window, SW_SHOW);
+    pumpFor(100);
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_TRUE(desktop->reflowing());
+    ASSERT_EQ(desktopSize(*desktop), (Size{120, 100}));
+    sizes.clear();
+
+    SDL_SetWindowSize(desktop->handle(), 260, 150);
+    pumpFor(200);
+    EXPECT_EQ(window->surface().size(), (Size{260, 150}));
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), (Size{260, 150}));
+    EXPECT_EQ(desktopSize(*desktop), (Size{260, 150})) << "the layer does not fight the desktop's size";
+    EXPECT_EQ(desktop->surfacePixel({250, 140}), kBoardPixel) << "drawn out to the new corner";
+
+    // At twice the scale the layer gets half the desktop's pixels, covering
+    // them all.
+    desktop->setScale({2, 1});
+    pumpFor(200);
+    EXPECT_EQ(desktopSize(*desktop), (Size{520, 300}));
+    SDL_SetWindowSize(desktop->handle(), 301, 201);
+    pumpFor(200);
+    EXPECT_EQ(window->surface().size(), (Size{151, 101}));
+    system_->destroyWindow(window);
+}
+
 // The first size of the game's window: a scale asked for that the desktop
 // cannot hold is brought down to the largest size that fits; a size the
 // player left it at is used again while it fits. One opening of the display

@@ -119,22 +119,25 @@ TEST_F(HelpViewerTest, OpensAtEachOfTheGamesKeywordsInOneWindow)
     EXPECT_FALSE(viewer()->canGoBack());
 }
 
-// Beside the game when the desktop has room, else at the desktop's right
-// edge; on the game's own desktop and never off it.
+// Beside the game, right or left, when the desktop has room, else where it
+// covers the least of the game; on the game's own desktop and never off it.
 TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
 {
     struct Case {
         Rect desktop;
         Point game;
         Point help;
+        int width;
     };
     const Case cases[] = {
-        {{0, 0, 1920, 1080}, {40, 40}, {723, 40}},
-        {{0, 0, 1024, 768}, {40, 40}, {544, 40}},
-        {{0, 0, 1024, 768}, {300, 500}, {544, 328}},
-        {{0, 0, 400, 300}, {0, 0}, {0, 0}},
-        {{1920, 0, 3840, 1080}, {1960, 900}, {2643, 640}},
-        {{-1280, 0, 0, 1024}, {-1200, 10}, {-517, 10}},
+        {{0, 0, 1920, 1080}, {40, 40}, {723, 40}, 480},
+        {{0, 0, 1024, 768}, {40, 40}, {544, 40}, 480},
+        {{0, 0, 1024, 768}, {300, 500}, {300, 52}, 480},    // above the game, covering none of it
+        {{0, 0, 1920, 1080}, {1200, 40}, {712, 40}, 480},   // left, where the right has no room
+        {{0, 0, 1055, 590}, {22, 0}, {705, 0}, 350},        // narrower beside a game made larger
+        {{0, 0, 400, 300}, {0, 0}, {0, 0}, 480},
+        {{1920, 0, 3840, 1080}, {1960, 900}, {2643, 640}, 480},
+        {{-1280, 0, 0, 1024}, {-1200, 10}, {-517, 10}, 480},
     };
     for (const Case& c : cases) {
         device_->setDesktopArea(c.desktop);
@@ -143,9 +146,40 @@ TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
         const Window* window = HelpViewer::find();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->rect().topLeft(), c.help) << "game at " << c.game.x << "," << c.game.y;
+        EXPECT_EQ(window->rect().width(), c.width) << "game at " << c.game.x << "," << c.game.y;
         help("", HELP_QUIT);
         ASSERT_EQ(HelpViewer::find(), nullptr);
     }
+}
+
+// The player makes the window wider and lower, and maximises it: the page is
+// laid out anew at each width, and the scroll bar follows the height.
+TEST_F(HelpViewerTest, ANewSizeLaysThePageOutAnew)
+{
+    ASSERT_NE(help("How to play Kovani"), 0);
+    Window* window = HelpViewer::find();
+    ASSERT_NE(window, nullptr);
+    const int narrowHeight = viewer()->page().height();
+    const int narrowLines = static_cast<int>(viewer()->page().lines().size());
+    struct Case {
+        Size surface;
+        bool wider;
+    };
+    for (const Case c : {Case{{900, 300}, true}, Case{{1920, 1041}, true}, Case{{300, 200}, false}}) {
+        SCOPED_TRACE(c.surface.width);
+        device_->resize(window, c.surface);
+        play();
+        EXPECT_EQ(window->surface().size(), c.surface);
+        EXPECT_EQ(viewer()->pageArea().bottom, c.surface.height);
+        EXPECT_EQ(viewer()->pageArea().right + viewer()->scrollBarArea().width(), c.surface.width);
+        const int lines = static_cast<int>(viewer()->page().lines().size());
+        EXPECT_EQ(lines < narrowLines, c.wider) << lines << " lines";
+        EXPECT_EQ(viewer()->scrollMaximum(), std::max(0, viewer()->page().height() - viewer()->pageArea().height()));
+        const Bitmap* frame = device_->frame(window);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->size(), c.surface) << "drawn whole at the new size";
+    }
+    EXPECT_GT(narrowHeight, 0);
 }
 
 TEST_F(HelpViewerTest, RefusedRequestsReturnZeroAndTellThePlayerWhy)
