@@ -8,7 +8,7 @@ set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/setup.sh build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=OFF
+tools/setup.sh --play build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=OFF -DKOVANI_BUILD_TESTS=OFF
 cmake --build build -j2 --target kovani
 cd "$caller"
 exec "$root/build/bin/kovani" --data-folder "$@"

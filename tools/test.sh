@@ -5,13 +5,14 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing of every
 # file reader, and the real program in a virtual X display (its window, the
 # kept game through every way of ending, the same game as a Wayland client
-# under weston, and the installed game), and the
+# under weston, its window and dialogs under a window manager on two screens,
+# and the installed game), and the
 # Debian package built, checked by lintian and built again to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What players and packagers build, with warnings as errors for us.
-tools/setup.sh build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=ON
+tools/setup.sh build -DCMAKE_BUILD_TYPE=Release -DKOVANI_WERROR=ON -DKOVANI_BUILD_TESTS=ON
 
 # A configuration without options, as a packager runs it, builds Release.
 plain=$(mktemp -d "${TMPDIR:-/tmp}/kovani-plain.XXXXXX")
@@ -51,6 +52,7 @@ tools/fuzz.sh all 12
 WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
 tools/ci/kept-game-check.sh build/bin/kovani
 WAYLAND_CHECK_OUT=build tools/ci/wayland-check.sh build/bin/kovani
+tools/ci/fit-check.sh build/bin/kovani
 tools/ci/install-check.sh build
 
 # Every source file names its licence; the Debian package builds with its
