@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,27 @@ protected:
         system_->pumpUntilIdle();
         desktop_ = screen_->desktopWindow(*window_);
         ASSERT_NE(desktop_, nullptr);
+    }
+
+    // A shown top-level window whose surface is `surface`, below the
+    // desktop's caption.
+    Window* showTopLevel(std::string_view className, std::string_view text, std::uint32_t style, Point at,
+                         Size surface, Window* owner = nullptr)
+    {
+        CreateParams params;
+        params.className = className;
+        params.text = text;
+        params.style = style;
+        params.parent = owner;
+        params.x = at.x;
+        params.y = at.y;
+        params.width = surface.width;
+        params.height = surface.height + metrics::kCaptionHeight;
+        Window* window = system_->createWindow(params);
+        if (window != nullptr) {
+            system_->showWindow(window, SW_SHOW);
+        }
+        return window;
     }
 
     // Runs the messages for a while on the real clock.
@@ -258,18 +280,10 @@ TEST_F(SdlDeviceTest, RaiseRequestWakesTheWaitEvenWhileWindowsAreDestroyed)
 // under them and a warp lands in the middle of the pixel it names.
 TEST_F(SdlDeviceTest, ASizableWindowFitsItsPictureAndMapsThePointer)
 {
-    CreateParams params;
-    params.className = "SdlTest";
-    params.text = "Kovani sizable";
-    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-    params.x = 10;
-    params.y = 10;
-    params.width = 120;
-    params.height = 100 + metrics::kCaptionHeight;
-    Window* window = system_->createWindow(params);
+    Window* window = showTopLevel("SdlTest", "Kovani sizable", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  {10, 10}, {120, 100});
     ASSERT_NE(window, nullptr);
     system_->setBackdrop(window, rgb(0, 0, 128));
-    system_->showWindow(window, SW_SHOW);
     system_->pumpUntilIdle();
     {
         WindowDC dc(*system_, *window, window->clientRect());
@@ -337,32 +351,16 @@ Size desktopSize(const sdl::SdlWindow& desktop)
 // every pixel as it was.
 TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
 {
-    CreateParams params;
-    params.className = "SdlTest";
-    params.text = "Kovani board";
-    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-    params.x = 10;
-    params.y = 10;
-    params.width = 120;
-    params.height = 100 + metrics::kCaptionHeight;
-    Window* board = system_->createWindow(params);
+    Window* board = showTopLevel("SdlTest", "Kovani board", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                 {10, 10}, {120, 100});
     ASSERT_NE(board, nullptr);
-    system_->showWindow(board, SW_SHOW);
     sdl::SdlWindow* boardDesktop = screen_->desktopWindow(*board);
     ASSERT_NE(boardDesktop, nullptr);
     SDL_SetWindowSize(boardDesktop->handle(), 240, 200);
     pumpFor(200);
 
-    params.text = "Kovani dialog";
-    params.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    params.parent = board;
-    params.x = 40;
-    params.y = 40;
-    params.width = 60;
-    params.height = 40 + metrics::kCaptionHeight;
-    Window* dialog = system_->createWindow(params);
+    Window* dialog = showTopLevel("SdlTest", "Kovani dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, {40, 40}, {60, 40}, board);
     ASSERT_NE(dialog, nullptr);
-    system_->showWindow(dialog, SW_SHOW);
     system_->pumpUntilIdle();
     {
         WindowDC dc(*system_, *dialog, dialog->clientRect());
@@ -417,17 +415,10 @@ TEST_F(SdlDeviceTest, AWindowThatReflowsIsGivenTheSizeThePlayerMakesIt)
     reflowing.background = kBoard;
     reflowing.reflows = true;
     ASSERT_TRUE(system_->registerClass(std::move(reflowing)));
-    CreateParams params;
-    params.className = "SdlReflow";
-    params.text = "Kovani reflowing";
-    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
-    params.x = 200;
-    params.y = 30;
-    params.width = 120;
-    params.height = 100 + metrics::kCaptionHeight;
-    Window* window = system_->createWindow(params);
+    Window* window = showTopLevel("SdlReflow", "Kovani reflowing",
+                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, {200, 30},
+                                  {120, 100});
     ASSERT_NE(window, nullptr);
-    system_->showWindow(window, SW_SHOW);
     pumpFor(100);
     sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
     ASSERT_NE(desktop, nullptr);
