@@ -110,7 +110,7 @@ public:
     void windowDestroyed(Window& window) override;
     void windowShown(Window& window, bool shown) override;
     void windowTextChanged(Window&) override {}
-    void windowRaised(Window&) override {}
+    void windowRaised(Window& window) override { raised_.push_back(&window); }
     void setBackdrop(Window& window, ColorRef colour) override;
     Rect desktopArea(const Window*) override { return desktop_; }
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
@@ -121,6 +121,8 @@ public:
     void messageBoxShown(const std::string& text, const std::string& caption, unsigned style) override;
 
     [[nodiscard]] CursorShape cursorShape() const { return cursor_; }
+    // The windows raised on the desktop, in order.
+    [[nodiscard]] const std::vector<const Window*>& raised() const { return raised_; }
 
 private:
     HeadlessDevice& push(InputEvent event);
@@ -128,6 +130,7 @@ private:
     std::deque<Step> script_;
     std::uint64_t now_ = 1'000'000;
     std::vector<RecordedMessageBox> messageBoxes_;
+    std::vector<const Window*> raised_;
     int beeps_ = 0;
     int presents_ = 0;
     std::vector<Presented> presented_;

@@ -578,6 +578,13 @@ void SdlDevice::windowCreated(Window& window)
         std::fflush(nullptr);
         ::_exit(1);
     }
+    // A dialog or message box stays above the window it belongs to, also
+    // where the window manager raises that window at a click.
+    if (const Window* owner = window.owner(); owner != nullptr && (window.style() & WS_CAPTION) == WS_CAPTION) {
+        if (const Entry* ownerEntry = entryFor(owner->topLevel())) {
+            (void)SDL_SetWindowModalFor(desktop->handle(), ownerEntry->desktop->handle());
+        }
+    }
     windows_.push_back({&window, std::move(desktop), window.rect().topLeft(), false});
 }
 

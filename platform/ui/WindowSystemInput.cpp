@@ -116,6 +116,13 @@ bool WindowSystem::takeInput(Msg& msg)
             leftDown_ = down;
             Window* target = capture_ != nullptr ? capture_ : childAt(top, event.position);
             if (capture_ == nullptr && !acceptsInput(target)) {
+                // A press on a window that its modal dialog holds disabled
+                // brings the dialog back over it, with the keyboard: a
+                // window manager may have raised the window over its
+                // dialog at that press, and the game would look dead.
+                if (down && !top.enabled_ && top.visible_) {
+                    bringWindowToTop(&top);
+                }
                 continue;
             }
             if (down && capture_ == nullptr && target == &top && top.menu_ != nullptr

@@ -248,6 +248,32 @@ TEST_F(WindowSystemTest, CloseButtonGoesThroughSysCommandCloseAndDestroy)
     EXPECT_FALSE(system->isWindow(window));
 }
 
+// A window manager raises the window the player clicks, also one that its
+// modal dialog holds disabled: the press brings the dialog back over it and
+// reaches no procedure. An enabled window's press is its own.
+TEST_F(WindowSystemTest, APressOnAWindowItsDialogDisabledBringsTheDialogBack)
+{
+    Window* dialog = create("Plain", WS_POPUP | WS_CAPTION | WS_VISIBLE, window, 20, 20, 100, 80);
+    ASSERT_NE(dialog, nullptr);
+    system->enableWindow(window, false);
+    system->pumpUntilIdle();
+    log.clear();
+    const std::size_t before = device->raised().size();
+    device->click(window, {150, 150});
+    system->pumpUntilIdle();
+    ASSERT_GT(device->raised().size(), before);
+    EXPECT_EQ(device->raised().back(), dialog);
+    EXPECT_EQ(system->activeWindow(), dialog);
+    EXPECT_TRUE(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONUP).empty());
+
+    system->enableWindow(window, true);
+    system->destroyWindow(dialog);
+    device->click(window, {150, 150});
+    system->pumpUntilIdle();
+    EXPECT_EQ(device->raised().back(), window);
+    EXPECT_EQ(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONUP), (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(WindowSystemTest, DestroyingAWindowInsideItsOwnProcedureIsSafe)
 {
     extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
