@@ -172,6 +172,9 @@ void HeadlessDevice::windowDestroyed(Window& window)
     if (pointerWindow_ == &window) {
         pointerWindow_ = nullptr;
     }
+    if (lastRaised_ == &window) {
+        lastRaised_ = nullptr;
+    }
 }
 
 void HeadlessDevice::windowShown(Window& window, bool shown) { shown_[&window] = shown; }

@@ -110,7 +110,11 @@ public:
     void windowDestroyed(Window& window) override;
     void windowShown(Window& window, bool shown) override;
     void windowTextChanged(Window&) override {}
-    void windowRaised(Window& window) override { raised_.push_back(&window); }
+    void windowRaised(Window& window) override
+    {
+        lastRaised_ = &window;
+        ++raises_;
+    }
     void setBackdrop(Window& window, ColorRef colour) override;
     Rect desktopArea(const Window*) override { return desktop_; }
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
@@ -121,8 +125,9 @@ public:
     void messageBoxShown(const std::string& text, const std::string& caption, unsigned style) override;
 
     [[nodiscard]] CursorShape cursorShape() const { return cursor_; }
-    // The windows raised on the desktop, in order.
-    [[nodiscard]] const std::vector<const Window*>& raised() const { return raised_; }
+    // How often a window was raised on the desktop, and the last one raised.
+    [[nodiscard]] int raises() const { return raises_; }
+    [[nodiscard]] const Window* lastRaised() const { return lastRaised_; }
 
 private:
     HeadlessDevice& push(InputEvent event);
@@ -130,7 +135,8 @@ private:
     std::deque<Step> script_;
     std::uint64_t now_ = 1'000'000;
     std::vector<RecordedMessageBox> messageBoxes_;
-    std::vector<const Window*> raised_;
+    int raises_ = 0;
+    const Window* lastRaised_ = nullptr;
     int beeps_ = 0;
     int presents_ = 0;
     std::vector<Presented> presented_;

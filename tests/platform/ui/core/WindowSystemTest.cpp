@@ -258,11 +258,11 @@ TEST_F(WindowSystemTest, APressOnAWindowItsDialogDisabledBringsTheDialogBack)
     system->enableWindow(window, false);
     system->pumpUntilIdle();
     log.clear();
-    const std::size_t before = device->raised().size();
+    const int before = device->raises();
     device->click(window, {150, 150});
     system->pumpUntilIdle();
-    ASSERT_GT(device->raised().size(), before);
-    EXPECT_EQ(device->raised().back(), dialog);
+    ASSERT_GT(device->raises(), before);
+    EXPECT_EQ(device->lastRaised(), dialog);
     EXPECT_EQ(system->activeWindow(), dialog);
     EXPECT_TRUE(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONUP).empty());
 
@@ -270,7 +270,7 @@ TEST_F(WindowSystemTest, APressOnAWindowItsDialogDisabledBringsTheDialogBack)
     system->destroyWindow(dialog);
     device->click(window, {150, 150});
     system->pumpUntilIdle();
-    EXPECT_EQ(device->raised().back(), window);
+    EXPECT_EQ(device->lastRaised(), window);
     EXPECT_EQ(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONUP), (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
