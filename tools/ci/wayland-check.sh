@@ -151,6 +151,13 @@ done
 [[ -S "$XDG_RUNTIME_DIR/$socket" ]] || fail "weston made no socket within 10 s"
 # The compositor's own clients (its panel) settle first.
 sleep 2
+# weston follows the pointer from the moment it enters its window (1260 x
+# 1000 in the 1280 x 1024 screen); a pointer that lay there already when the
+# window came is not always seen.
+xdotool mousemove 1275 1015
+sleep 0.2
+xdotool mousemove 1255 995
+sleep 0.2
 x_windows_before=$(xwininfo -root -children | grep -c '^ *0x')
 
 # Starts the program as a Wayland client alone.
