@@ -7,15 +7,7 @@ namespace platform {
 
 namespace {
 
-// Division rounding toward minus infinity, for points left of or above the
-// picture.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDivide(-a, b); }
 
 }  // namespace
 
@@ -63,7 +55,7 @@ Point FitGeometry::toSource(Point target) const
     // is (2d + 1) * den / (2 * num) picture units.
     const auto axis = [this](int t, int origin) {
         const std::int64_t d = t - origin;
-        return static_cast<int>(floorDiv((2 * d + 1) * den_, 2 * num_));
+        return static_cast<int>(floorDivide((2 * d + 1) * den_, 2 * num_));
     };
     return {axis(target.x, content_.left), axis(target.y, content_.top)};
 }
@@ -71,15 +63,15 @@ Point FitGeometry::toSource(Point target) const
 Point FitGeometry::toTarget(Point source) const
 {
     const auto axis = [this](int s, int origin) {
-        return origin + static_cast<int>(floorDiv((2 * std::int64_t{s} + 1) * num_, 2 * den_));
+        return origin + static_cast<int>(floorDivide((2 * std::int64_t{s} + 1) * num_, 2 * den_));
     };
     return {axis(source.x, content_.left), axis(source.y, content_.top)};
 }
 
 Rect FitGeometry::targetOf(Rect source) const
 {
-    const Rect r{static_cast<int>(floorDiv(std::int64_t{source.left} * num_, den_)),
-                 static_cast<int>(floorDiv(std::int64_t{source.top} * num_, den_)),
+    const Rect r{static_cast<int>(floorDivide(std::int64_t{source.left} * num_, den_)),
+                 static_cast<int>(floorDivide(std::int64_t{source.top} * num_, den_)),
                  static_cast<int>(ceilDiv(std::int64_t{source.right} * num_, den_)),
                  static_cast<int>(ceilDiv(std::int64_t{source.bottom} * num_, den_))};
     return intersect(r.translated(content_.topLeft()), intersect(content_, Rect{0, 0, target_.width, target_.height}));

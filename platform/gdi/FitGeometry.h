@@ -17,6 +17,14 @@
 
 namespace platform {
 
+// Division rounding toward minus infinity, for points left of or above a
+// picture.
+[[nodiscard]] constexpr std::int64_t floorDivide(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // A scale as an exact fraction, at least 1.
 struct Scale {
     std::int64_t numerator = 1;
@@ -32,8 +40,14 @@ struct Scale {
     {
         return numerator % denominator == 0 ? static_cast<int>(numerator / denominator) : 0;
     }
-    // How many target pixels `length` picture pixels fill wholly.
-    [[nodiscard]] int of(int length) const { return static_cast<int>(length * numerator / denominator); }
+    // How many target pixels `length` picture pixels fill wholly; for a
+    // place, the target place rounded down.
+    [[nodiscard]] int of(int length) const { return static_cast<int>(floorDivide(length * numerator, denominator)); }
+    // The picture place under a target place, rounded down.
+    [[nodiscard]] int inverse(int place) const
+    {
+        return static_cast<int>(floorDivide(place * denominator, numerator));
+    }
     // How many picture pixels `length` target pixels show, the last one
     // perhaps in part: the inverse of of() for every length of() gives.
     [[nodiscard]] int shownBy(int length) const
@@ -66,7 +80,7 @@ public:
     [[nodiscard]] std::int64_t denominator() const { return den_; }
     [[nodiscard]] Scale scale() const { return {num_, den_}; }
     // The whole-number scale, or 0 when the scale is a fraction.
-    [[nodiscard]] int wholeScale() const { return num_ % den_ == 0 ? static_cast<int>(num_ / den_) : 0; }
+    [[nodiscard]] int wholeScale() const { return scale().whole(); }
     // Scale 1 with the picture at the target's top-left.
     [[nodiscard]] bool identity() const { return num_ == den_ && content_.left == 0 && content_.top == 0; }
 

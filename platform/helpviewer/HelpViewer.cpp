@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 
@@ -87,8 +88,8 @@ Rect placeBeside(Window* owner)
         {game.left, game.bottom + kGapBesideOwner},
         {game.left, game.top - kGapBesideOwner - size.height},
     };
-    Rect best = onDesktop(candidates[0], size);
-    std::int64_t least = overlap(best, game);
+    Rect best;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
     for (const Point& candidate : candidates) {
         const Rect placed = onDesktop(candidate, size);
         if (const std::int64_t covered = overlap(placed, game); covered < least) {

@@ -129,19 +129,6 @@ Rect usableBounds(SDL_Window* window)
     return Rect::ofSize(area.x, area.y, area.w, area.h);
 }
 
-// Desktop pixels in the layer's units at `scale`, and back, rounded down.
-int toLayerUnits(int desktop, Scale scale)
-{
-    const std::int64_t a = desktop * scale.denominator;
-    return static_cast<int>(a >= 0 ? a / scale.numerator : -((-a + scale.numerator - 1) / scale.numerator));
-}
-
-int toDesktopUnits(int layer, Scale scale)
-{
-    const std::int64_t a = layer * scale.numerator;
-    return static_cast<int>(a >= 0 ? a / scale.denominator : -((-a + scale.denominator - 1) / scale.denominator));
-}
-
 // The largest size of the picture's shape, at least the picture's own, that
 // fits in `room`.
 Size largestFitting(Size own, Size room)
@@ -625,7 +612,7 @@ Point SdlDevice::placeOnDesktop(const Window& window)
 {
     const Entry* own = entryFor(window);
     const Scale scale = own != nullptr ? own->desktop->scale() : boardScale();
-    const Point plain{toDesktopUnits(window.rect().left, scale), toDesktopUnits(window.rect().top, scale)};
+    const Point plain{scale.of(window.rect().left), scale.of(window.rect().top)};
     // A window owned by another one (a dialog of the game, a message box of
     // a dialog) is centred where the layer centres it over its owner, as
     // the owner is shown.
@@ -798,8 +785,7 @@ Rect SdlDevice::desktopArea(const Window* window)
     const Entry* entry = window != nullptr ? entryFor(*window) : nullptr;
     const Rect area = usableBounds(entry != nullptr ? entry->desktop->handle() : nullptr);
     const Scale scale = boardScale();
-    return {toLayerUnits(area.left, scale), toLayerUnits(area.top, scale), toLayerUnits(area.right, scale),
-            toLayerUnits(area.bottom, scale)};
+    return {scale.inverse(area.left), scale.inverse(area.top), scale.inverse(area.right), scale.inverse(area.bottom)};
 }
 
 Rect SdlDevice::windowFrame(const Window& window)
@@ -825,8 +811,8 @@ Rect SdlDevice::windowFrame(const Window& window)
         top = left = bottom = right = 0;
     }
     const Scale scale = boardScale();
-    return {toLayerUnits(x - left, scale), toLayerUnits(y - top, scale), toLayerUnits(x + w + right, scale),
-            toLayerUnits(y + h + bottom, scale)};
+    return {scale.inverse(x - left), scale.inverse(y - top), scale.inverse(x + w + right),
+            scale.inverse(y + h + bottom)};
 }
 
 void SdlDevice::setBackdrop(Window& window, ColorRef colour)

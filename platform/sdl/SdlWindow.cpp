@@ -20,6 +20,13 @@ struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
+// A window the player sizes at half its first size still shows a useful
+// part of it.
+void allowHalfOf(SDL_Window* window, Size size)
+{
+    SDL_SetWindowMinimumSize(window, std::max(1, size.width / 2), std::max(1, size.height / 2));
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, Scale scale,
@@ -38,8 +45,7 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
     const Size size{std::max(1, scale_.of(surfaceSize.width)), std::max(1, scale_.of(surfaceSize.height))};
     window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height, flags));
     if (window_ && reflowing) {
-        // Half its first size still shows a useful part of it.
-        SDL_SetWindowMinimumSize(window_.get(), std::max(1, size.width / 2), std::max(1, size.height / 2));
+        allowHalfOf(window_.get(), size);
     }
     fit_ = FitGeometry(surfaceSize, size, scale_);
 }
@@ -81,8 +87,7 @@ void SdlWindow::setScale(Scale scale)
     const Size own = frame_ != nullptr ? frame_->size() : fit_.source();
     const Size size{std::max(1, scale_.of(own.width)), std::max(1, scale_.of(own.height))};
     if (reflowing_) {
-        const Size minimum{std::max(1, scale_.of(own.width) / 2), std::max(1, scale_.of(own.height) / 2)};
-        SDL_SetWindowMinimumSize(window_.get(), minimum.width, minimum.height);
+        allowHalfOf(window_.get(), size);
     }
     SDL_SetWindowSize(window_.get(), size.width, size.height);
     fit_ = FitGeometry(own, size, scale_);
