@@ -30,16 +30,6 @@ source "$here/session.sh"
 
 need_tools Xvfb openbox xdotool xprop xwininfo cc python3
 build_xclose
-wm_pid=""
-stop_screen() {
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    wm_pid=""
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
-    fi
-}
 
 # X Y WIDTH HEIGHT of a window's own area, and LEFT RIGHT TOP BOTTOM of the
 # frame the window manager put round it.
@@ -123,22 +113,14 @@ EOF
         && fail "$screen $name: a click on Ok of the About box ($aw x $ah at $ax,$ay) did not close it"
 
     "$work/xclose" "$window" || fail "$screen $name: cannot close the window"
-    local status=0
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$screen $name: the program did not end when its window was closed"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    ((status == 0)) || fail "$screen $name: the program ended with status $status"
+    wait_end "$screen $name: the close request"
     echo "fit check: $screen $name: $w x $h at $x,$y, About $aw x $ah"
 }
 
 for screen in 1920x1080 1280x1024; do
     start_xvfb "$screen"
+    # openbox ends with its display.
     openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
@@ -148,6 +130,6 @@ for screen in 1920x1080 1280x1024; do
     run_case "$screen" scale3 --scale 3
     run_case "$screen" remembered
     run_case "$screen" maximised
-    stop_screen
+    stop_xvfb
 done
 echo "fit check: passed"

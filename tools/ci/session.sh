@@ -3,20 +3,26 @@
 # set `check` (how a failure names the check) and `here` (this folder): a
 # scratch folder removed at the end with the game and the Xvfb still
 # running, the failure report, the tools, the window closer, a private Xvfb,
-# and the comparison of two saved games.
+# the wait for the game's end, and the comparison of two saved games.
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kovani-check.XXXXXX")
 xvfb_pid=""
 game_pid=""
 
+# Ends the private Xvfb, if one runs.
+stop_xvfb() {
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    fi
+}
+
 cleanup() {
     if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid" 2>/dev/null
     fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,4 +73,18 @@ same_game() {
     fi
     cmp -l "$1" "$2" | awk '$1 != 11 && $1 != 12 { printf "offset %d: %s, not %s; ", $1 - 1, $3, $2 }' >"$work/cmp.log"
     [[ ! -s "$work/cmp.log" ]]
+}
+
+# Waits up to 10 s for the program to end after $1, with status $2 (0
+# unless given).
+wait_end() {
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the program did not end within 10 s of $1"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [[ $status -eq ${2:-0} ]] || fail "the program ended with status $status, not ${2:-0}, after $1"
 }

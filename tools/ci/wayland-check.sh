@@ -79,20 +79,6 @@ remembered_size() {
         "$XDG_CONFIG_HOME/kovani/kovani.ini" | tr -d '\r'
 }
 
-# Waits up to 10 s for the program to end after $1, with status $2 (0
-# unless given).
-wait_end() {
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the program did not end within 10 s of $1"
-    wait "$game_pid"
-    local status=$?
-    game_pid=""
-    [[ $status -eq ${2:-0} ]] || fail "the program ended with status $status, not ${2:-0}, after $1"
-}
-
 capture_ppm() {
     convert "$1" -depth 8 "$2" || fail "cannot convert $1"
 }
