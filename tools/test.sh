@@ -6,7 +6,7 @@
 # file reader, and the real program in a virtual X display (its window, the
 # kept game through every way of ending, the same game as a Wayland client
 # under weston, its window and dialogs under a window manager on two screens,
-# and the installed game), and the
+# each of its windows destroyed by another client, and the installed game), and the
 # Debian package built, checked by lintian and built again to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +53,7 @@ WINDOW_CHECK_OUT=build tools/ci/window-check.sh build/bin/kovani
 tools/ci/kept-game-check.sh build/bin/kovani
 WAYLAND_CHECK_OUT=build tools/ci/wayland-check.sh build/bin/kovani
 tools/ci/fit-check.sh build/bin/kovani
+tools/ci/vanish-check.sh build/bin/kovani
 tools/ci/install-check.sh build
 
 # Every source file names its licence; the Debian package builds with its

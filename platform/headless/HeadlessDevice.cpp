@@ -103,6 +103,11 @@ HeadlessDevice& HeadlessDevice::wheel(Window* window, Point position, int notche
 
 HeadlessDevice& HeadlessDevice::close(Window* window) { return push(makeEvent(InputEvent::Kind::Close, window)); }
 
+HeadlessDevice& HeadlessDevice::activate(Window* window)
+{
+    return push(makeEvent(InputEvent::Kind::Activated, window));
+}
+
 HeadlessDevice& HeadlessDevice::resize(Window* window, Size surface)
 {
     InputEvent event = makeEvent(InputEvent::Kind::Resized, window);

@@ -56,6 +56,8 @@ public:
     // pointer at `position`.
     HeadlessDevice& wheel(Window* window, Point position, int notches);
     HeadlessDevice& close(Window* window);
+    // The desktop gave a window the keyboard.
+    HeadlessDevice& activate(Window* window);
     // The player gave a window whose class reflows a surface of `surface`.
     HeadlessDevice& resize(Window* window, Size surface);
     // The session ends (a logout, or a signal to end).

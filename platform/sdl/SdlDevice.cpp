@@ -506,6 +506,10 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_EXPOSED:
             entry->desktop->redraw();
             return std::nullopt;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            input.kind = InputEvent::Kind::Activated;
+            input.window = entry->window;
+            return input;
         default:
             return std::nullopt;
         }
@@ -565,12 +569,16 @@ void SdlDevice::windowCreated(Window& window)
         std::fflush(nullptr);
         ::_exit(1);
     }
-    // A dialog or message box stays above the window it belongs to, also
-    // where the window manager raises that window at a click.
-    if (const Window* owner = window.owner(); owner != nullptr && (window.style() & WS_CAPTION) == WS_CAPTION) {
-        if (const Entry* ownerEntry = entryFor(owner->topLevel())) {
+    // A window of fixed size with a caption is a dialog or a message box:
+    // it stays above the window it belongs to, also where the window
+    // manager raises that window at a click, and is a dialog to the desktop.
+    if ((window.style() & WS_CAPTION) == WS_CAPTION && !desktop->sizable() && !desktop->reflowing()) {
+        const Window* owner = window.owner();
+        const Entry* ownerEntry = owner != nullptr ? entryFor(owner->topLevel()) : nullptr;
+        if (ownerEntry != nullptr) {
             (void)SDL_SetWindowModalFor(desktop->handle(), ownerEntry->desktop->handle());
         }
+        sdl::markAsDialog(desktop->handle(), ownerEntry != nullptr ? ownerEntry->desktop->handle() : nullptr);
     }
     windows_.push_back({&window, std::move(desktop), window.rect().topLeft(), false});
 }

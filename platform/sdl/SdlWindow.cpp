@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "platform/sdl/ScreenReport.h"
+#include "platform/sdl/X11Support.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,14 @@ void allowHalfOf(SDL_Window* window, Size size)
 }
 
 }  // namespace
+
+void SdlWindow::Destroy::operator()(SDL_Window* w) const
+{
+    // SDL hides a shown window before it destroys it, and would wait there
+    // for a window another client destroyed.
+    hideWindow(w);
+    SDL_DestroyWindow(w);
+}
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, bool framed, Scale scale,
                      bool reflowing)
@@ -70,10 +79,10 @@ void SdlWindow::show(bool shown)
     }
     shown_ = shown;
     if (shown) {
-        SDL_ShowWindow(window_.get());
+        showWindow(window_.get());
         redraw();
     } else {
-        SDL_HideWindow(window_.get());
+        hideWindow(window_.get());
     }
 }
 
@@ -108,7 +117,7 @@ void SdlWindow::raise()
 {
     if (shown_) {
         if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0) {
-            SDL_RestoreWindow(window_.get());
+            restoreWindow(window_.get());
         }
         SDL_RaiseWindow(window_.get());
         // Raising asks a window manager to activate the window; without one

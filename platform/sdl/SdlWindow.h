@@ -91,7 +91,7 @@ public:
 
 private:
     struct Destroy {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        void operator()(SDL_Window* w) const;
     };
 
     // The window's surface when the frame can go into it as it is (the same

@@ -26,6 +26,29 @@ namespace platform::sdl {
 // reported (the connection is flushed as it closes).
 void ignoreVanishedWindowErrors();
 
+// SDL's show, hide and restore of a window on X11 wait without a limit
+// for the server's notice that the window was mapped or unmapped. A window
+// another client destroyed never sends one, and the game would wait for
+// ever. These make SDL's call with an answer already queued for that wait,
+// so that it returns at once; they then take the real notice off the queue
+// themselves, as SDL's wait would have: an unmap's at once (the server
+// sends it as it unmaps), a map's within kMapWaitMs, and not at all once
+// the window is seen to be gone. Elsewhere than on X11 they are SDL's own
+// calls. Destroying a shown window hides it first, so a window is hidden
+// with hideWindow() before SDL_DestroyWindow.
+void showWindow(SDL_Window* window);
+void hideWindow(SDL_Window* window);
+void restoreWindow(SDL_Window* window);
+// How long a map may take to be seen: a window manager maps a window it
+// manages when it is ready, and one may never.
+inline constexpr int kMapWaitMs = 500;
+
+// Tells the window manager that `window` is a dialog of `owner`: above it,
+// minimised and brought back with it, with neither a minimise nor a
+// maximise button. Call before the window is first shown; nothing where the
+// windows are not on X11 (SDL's modal relation stands for it there).
+void markAsDialog(SDL_Window* window, SDL_Window* owner);
+
 // The X window of `window`; 0 when it is not on X11.
 [[nodiscard]] unsigned long x11WindowOf(SDL_Window* window);
 

@@ -153,6 +153,11 @@ bool WindowSystem::destroyWindow(Window* window)
     }
     const bool wasVisible = window->visible_;
     Window* top = &window->topLevel();
+    // A window of its own (help) that had the keyboard hands it on to the
+    // window now on top, as the desktop does when it closes a window, also
+    // where there is no window manager to do it or the window vanished. An
+    // owned window's owner takes over where the modal loop ends.
+    const bool handsOn = !window->isChild() && window->owner_ == nullptr && activeWindow() == window;
     destroyTree(window);
     if (window->isChild() && window->parent_ != nullptr && isWindow(window->parent_)) {
         auto& siblings = window->parent_->children_;
@@ -160,6 +165,9 @@ bool WindowSystem::destroyWindow(Window* window)
         if (wasVisible && top != window) {
             present(*top);
         }
+    }
+    if (Window* next = handsOn ? activeWindow() : nullptr) {
+        bringWindowToTop(next);
     }
     return true;
 }

@@ -221,6 +221,8 @@ private:
     void endPaint(Window& window, Rect touched);
     [[nodiscard]] WParam mouseKeyState(unsigned modifiers) const;
     [[nodiscard]] bool acceptsInput(const Window* window) const;
+    // The topmost shown and enabled window that `owner` owns, at any depth.
+    [[nodiscard]] Window* enabledDialogOf(const Window& owner) const;
 
     std::unique_ptr<Device> device_;
     MenuHandler* menuHandler_ = nullptr;

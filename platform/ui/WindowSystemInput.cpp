@@ -76,6 +76,18 @@ Window* WindowSystem::childAt(Window& topLevel, Point surfacePoint) const
     return hit;
 }
 
+Window* WindowSystem::enabledDialogOf(const Window& owner) const
+{
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        for (const Window* o = (*it)->owner_; o != nullptr; o = o->owner_) {
+            if (o == &owner && (*it)->visible_ && (*it)->enabled_) {
+                return *it;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool WindowSystem::takeInput(Msg& msg)
 {
     while (!input_.empty()) {
@@ -216,6 +228,17 @@ bool WindowSystem::takeInput(Msg& msg)
             moveWindow(&top, top.rect_.left, top.rect_.top, event.size.width, event.size.height + caption, true);
             continue;
         }
+        case InputEvent::Kind::Activated:
+            // A window that its modal dialog holds disabled hands the
+            // keyboard on to the dialog: the desktop may give it to the
+            // window when the player brings the game back (from a task bar,
+            // Alt+Tab, or minimised), and the game would look dead.
+            if (!event.window->enabled_ && event.window->visible_) {
+                if (Window* dialog = enabledDialogOf(*event.window)) {
+                    bringWindowToTop(dialog);
+                }
+            }
+            continue;
         case InputEvent::Kind::Close:
             if (!acceptsInput(event.window)) {
                 continue;

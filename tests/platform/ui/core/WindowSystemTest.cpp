@@ -274,6 +274,46 @@ TEST_F(WindowSystemTest, APressOnAWindowItsDialogDisabledBringsTheDialogBack)
     EXPECT_EQ(messagesOf(WM_LBUTTONDOWN, WM_LBUTTONUP), (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
+// The desktop gives the keyboard back to the game's window when the player
+// brings it back; while a modal dialog holds it disabled, the dialog takes
+// it. A window of its own (help) that goes while it has the keyboard hands
+// it to the window below, however it went.
+TEST_F(WindowSystemTest, TheKeyboardGoesToTheDialogAndComesBackFromAWindowThatGoes)
+{
+    Window* dialog = create("Plain", WS_POPUP | WS_CAPTION | WS_VISIBLE, window, 20, 20, 100, 80);
+    ASSERT_NE(dialog, nullptr);
+    system->enableWindow(window, false);
+    system->bringWindowToTop(window);
+    system->pumpUntilIdle();
+    int before = device->raises();
+    device->activate(window);
+    system->pumpUntilIdle();
+    ASSERT_GT(device->raises(), before);
+    EXPECT_EQ(device->lastRaised(), dialog);
+
+    system->enableWindow(window, true);
+    system->destroyWindow(dialog);
+    system->pumpUntilIdle();
+    before = device->raises();
+    device->activate(window);
+    system->pumpUntilIdle();
+    EXPECT_EQ(device->raises(), before) << "an enabled window keeps the keyboard it was given";
+
+    Window* help = create("Plain", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, nullptr, 320, 0, 200, 200);
+    ASSERT_NE(help, nullptr);
+    system->bringWindowToTop(help);
+    system->destroyWindow(help);
+    EXPECT_EQ(device->lastRaised(), window);
+    EXPECT_EQ(system->activeWindow(), window);
+
+    help = create("Plain", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, nullptr, 320, 0, 200, 200);
+    system->bringWindowToTop(help);
+    system->bringWindowToTop(window);
+    before = device->raises();
+    system->destroyWindow(help);
+    EXPECT_EQ(device->raises(), before) << "a window below the one with the keyboard takes nothing with it";
+}
+
 TEST_F(WindowSystemTest, DestroyingAWindowInsideItsOwnProcedureIsSafe)
 {
     extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {

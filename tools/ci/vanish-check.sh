@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Windows of the game destroyed by another client, as some window managers
+# and accessibility tools close them, never stop the game.
+#
+#   tools/ci/vanish-check.sh PROGRAM [ROUNDS]
+#
+# Without a window manager and under openbox, opens the help window, each
+# dialog (Restore, Save, Deck, Preference, High Scores, Statistics, Deal
+# Number, About) and a message box, ROUNDS times each (10 by default), and
+# destroys it from another client. After each the keys go where the
+# keyboard is, without a click: F2 must deal a new game (its caption
+# changes) and F1 must open help. A game that no longer answers fails the
+# check; so does one that ended.
+#
+# Needs: Xvfb (xvfb), openbox, xdotool, xprop (x11-utils), cc and the X11
+# headers (libx11-dev).
+set -u
+
+program=${1:-}
+rounds=${2:-10}
+if [[ -z "$program" || ! -x "$program" ]]; then
+    echo "usage: $0 PROGRAM [ROUNDS] (an executable file)" >&2
+    exit 2
+fi
+program=$(realpath "$program")
+here=$(cd "$(dirname "$0")" && pwd)
+check="vanish check of $program"
+# shellcheck source=tools/ci/session.sh
+source "$here/session.sh"
+
+need_tools Xvfb openbox xdotool xprop cc
+build_xclose
+
+# Waits up to 5 s for a visible window whose name matches $1 and prints
+# the first one found.
+appears() {
+    local found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        if [[ -n "$found" ]]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to 5 s until no visible window's name matches $1.
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+caption() { xdotool getwindowname "$main" 2>/dev/null; }
+
+alive() {
+    kill -0 "$game_pid" 2>/dev/null || fail "$mode: the game ended after $1"
+}
+
+# F2 deals (answering y when the game in play is to be given up) and F1
+# opens help, which is closed again; both from the keyboard where it is.
+answers() {
+    local before box help
+    before=$(caption)
+    xdotool key F2
+    for _ in $(seq 100); do
+        [[ $(caption) != "$before" ]] && break
+        box=$(xdotool search --onlyvisible --name '^Kovani$' 2>/dev/null | head -n1)
+        if [[ -n "$box" ]]; then
+            xdotool key y
+            gone '^Kovani$' || fail "$mode: y did not answer the question after $1"
+        fi
+        sleep 0.05
+    done
+    [[ $(caption) != "$before" ]] || fail "$mode: F2 dealt no new game after $1 (the game hangs or lost the keyboard)"
+    xdotool key F1
+    help=$(appears 'Kovani Help$') || fail "$mode: F1 opened no help after $1"
+    "$work/xclose" "$help" || fail "$mode: cannot close the help window"
+    gone 'Kovani Help$' || fail "$mode: the help window did not close after $1"
+}
+
+# Opens a window with the keys $2 ... (xdotool key arguments), waits for
+# the window named $1, destroys it and sees the game answer.
+vanish() {
+    local name=$1 what
+    shift
+    what="\"$name\" was destroyed"
+    xdotool key --clearmodifiers "$@"
+    local window
+    window=$(appears "$name") || fail "$mode: $* opened no window \"$name\""
+    "$work/xclose" --destroy "$window" || fail "$mode: cannot destroy \"$name\""
+    gone "$name" || fail "$mode: \"$name\" is still shown after it was destroyed"
+    alive "$what"
+    answers "$what"
+}
+
+run_mode() {
+    mode=$1
+    local folder="$work/$mode"
+    mkdir -p "$folder/home"
+    cd "$folder" || fail "cannot enter $folder"
+    HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" XDG_STATE_HOME="$folder/home/.state" \
+        XDG_RUNTIME_DIR="$folder" "$program" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    main=$(appears '^Kovani - Deal [0-9]+$') || fail "$mode: no window \"Kovani - Deal N\""
+    sleep 0.5
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+    for round in $(seq "$rounds"); do
+        xdotool key F1
+        local help
+        help=$(appears 'Kovani Help$') || fail "$mode: F1 opened no help"
+        "$work/xclose" --destroy "$help" || fail "$mode: cannot destroy the help window"
+        gone 'Kovani Help$' || fail "$mode: the help window is still shown after it was destroyed"
+        alive "the help window was destroyed"
+        answers "the help window was destroyed"
+        vanish '^Restore a Saved Game$' alt+g r
+        vanish '^Save a Game$' alt+g s
+        vanish '^Change Deck$' alt+o d
+        vanish '^Preference$' alt+o p
+        vanish '^High Scores$' alt+g h
+        vanish '^Statistics$' alt+o s
+        vanish '^Deal Number$' alt+g n
+        vanish '^About Kovani$' alt+h a
+        # A move, so that F2 asks first: the question is the message box.
+        xdotool key space
+        sleep 0.1
+        vanish '^Kovani$' F2
+    done
+    "$work/xclose" "$main" || fail "$mode: cannot close the game's window"
+    wait_end "$mode: the close request"
+    echo "vanish check: $mode: $rounds rounds, every window destroyed, the game answered each time"
+}
+
+start_xvfb 1280x1024
+run_mode "without a window manager"
+stop_xvfb
+
+start_xvfb 1280x1024
+# openbox ends with its display.
+openbox >"$work/openbox.log" 2>&1 &
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+run_mode "under openbox"
+stop_xvfb
+echo "vanish check: passed"
