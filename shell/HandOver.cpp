@@ -9,6 +9,7 @@
 #include "records/SavedGame.h"
 #include "shell/Shell.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr std::string_view kDeal = "deal ";
 constexpr std::string_view kOpen = "open ";
+// Requests that may wait for a dialog to close; later ones are dropped.
+constexpr std::size_t kMostWaiting = 16;
 
 }  // namespace
 
@@ -59,6 +62,15 @@ void Shell::handOver(const std::string& request)
     // by the running game here, because the player asked for that game.
     if (!settings_.additions() || mainWindow_ == nullptr
         || parseHandOverRequest(request).kind == HandOverRequest::Kind::Raise) {
+        return;
+    }
+    if (handedOver_.size() >= kMostWaiting) {
+        if (!saidHandOversDropped_) {
+            saidHandOversDropped_ = true;
+            std::fprintf(stderr, "kovani: %zu requests of other starts wait for a dialog to close; "
+                                 "later ones are dropped\n",
+                         kMostWaiting);
+        }
         return;
     }
     handedOver_.push_back(request);

@@ -306,6 +306,7 @@ private:
     std::optional<HintMarks> marks_;
     // Requests of other starts, waiting for the dialogs to close.
     std::vector<std::string> handedOver_;
+    bool saidHandOversDropped_ = false;
     std::optional<solver::Move> shownHint_;
     std::uint64_t hintPositions_ = kHintPositions;
     // A finished search, handed over from the solver's thread.

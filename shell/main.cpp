@@ -139,6 +139,9 @@ int main(int argc, char** argv)
     if (claim == Claim::HeldByAnotherUser) {
         std::fprintf(stderr, "kovani: another user holds this display's game lock; "
                              "this game runs without the one-game-at-a-time check\n");
+    } else if (claim == Claim::NoAnswer) {
+        std::fprintf(stderr, "kovani: the holder of this display's game lock does not answer; "
+                             "this game runs without the one-game-at-a-time check\n");
     }
 
     // The window opens as the player left it, unless a size is asked for.

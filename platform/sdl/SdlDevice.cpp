@@ -31,6 +31,9 @@ namespace {
 // with it, which loses nothing: the layer already has the pointer there.
 constexpr std::uint64_t kWarpEchoMs = 1000;
 
+// Requests of other starts held between two looks of the game.
+constexpr std::size_t kMostRequestsWaiting = 16;
+
 bool isSet(const char* variable)
 {
     const char* value = std::getenv(variable);
@@ -240,7 +243,12 @@ void SdlDevice::acceptRequests(SingleInstance& instance, std::function<void(cons
     onRequest_ = std::move(onRequest);
     instance.listen([requests = requests_, wake = wake_](const std::string& request) {
         {
+            // The game takes them as they come; a game that is not taking
+            // them (stopped in a debugger) is not made to hold ever more.
             const std::lock_guard lock(requests->mutex);
+            if (requests->texts.size() >= kMostRequestsWaiting) {
+                return;
+            }
             requests->texts.push_back(request);
         }
         requests->waiting.store(true);

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -27,8 +29,24 @@ namespace {
 // A request is what the second start writes before it shuts its side:
 // nothing for a bare raise, else a few words of the program's own.
 constexpr std::size_t kLongestRequest = 16384;
-constexpr int kReadTimeoutMs = 500;  // a client that connects and says nothing
+// A client that connects and says nothing is dropped after this long, one
+// that has begun its request if it is not whole this long after its first
+// byte: neither holds up the requests of others.
+constexpr int kSilenceMs = 500;
+constexpr int kWholeRequestMs = 1000;
+// Clients served at once; more wait to be accepted.
+constexpr std::size_t kMostClients = 16;
+// How long a start waits for the holder of the name to take its request.
+constexpr int kConnectMs = 500;
 constexpr int kClaimAttempts = 5;
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, kWholeRequestMs));
+}
 
 // Where the socket is: a path, or an abstract name (a leading zero byte,
 // then the name, no terminator).
@@ -82,46 +100,56 @@ bool peerIsThisUser(int fd)
         && peer.uid == ::getuid();
 }
 
-bool writeAll(int fd, std::string_view data)
+// Writes all of `data` to a socket that does not block, by `deadline`.
+bool writeAll(int fd, std::string_view data, Clock::time_point deadline)
 {
     while (!data.empty()) {
         const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        pollfd p{fd, POLLOUT, 0};
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&p, 1, msUntil(deadline)) <= 0) {
             return false;
         }
-        data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
-// Reads a request up to the client's end, giving up on a client that goes
-// silent for a moment. A request longer than any of ours is no request:
-// false, as for a silent client.
-bool readRequest(int fd, std::string& request)
+// Connects a socket that does not block to `address` by `deadline`. A
+// listener whose queue is full (one that never accepts) refuses with
+// EAGAIN until it takes a connection.
+enum class Connected { Yes, Nobody, NoAnswer };
+Connected connectBy(int fd, const Address& address, Clock::time_point deadline)
 {
-    std::array<char, 4096> buffer{};
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kReadTimeoutMs) <= 0) {
-            return false;
+        if (::connect(fd, address.raw(), address.length) == 0) {
+            return Connected::Yes;
         }
-        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-        if (n < 0 && errno == EINTR) {
+        if (errno == EINTR) {
             continue;
         }
-        if (n < 0) {
-            return false;
+        if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::poll(&p, 1, msUntil(deadline)) <= 0) {
+                return Connected::NoAnswer;
+            }
+            return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? Connected::Yes
+                                                                                           : Connected::Nobody;
         }
-        if (n == 0) {
-            return true;
+        if (errno != EAGAIN) {
+            return Connected::Nobody;
         }
-        request.append(buffer.data(), static_cast<std::size_t>(n));
-        if (request.size() > kLongestRequest) {
-            return false;
+        if (Clock::now() >= deadline) {
+            return Connected::NoAnswer;
         }
+        ::usleep(10'000);
     }
 }
 
@@ -129,16 +157,23 @@ bool readRequest(int fd, std::string& request)
 // Nothing when nobody answers there (yet).
 std::optional<SingleInstance::Outcome> askHolder(const Address& address, std::string_view request)
 {
-    UniqueFd client = newSocket();
-    if (!client.valid() || ::connect(client.get(), address.raw(), address.length) != 0) {
+    UniqueFd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!client.valid()) {
         return std::nullopt;
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectMs);
+    switch (connectBy(client.get(), address, deadline)) {
+    case Connected::Nobody: return std::nullopt;
+    case Connected::NoAnswer: return SingleInstance::Outcome::NoAnswer;
+    case Connected::Yes: break;
     }
     if (!peerIsThisUser(client.get())) {
         return SingleInstance::Outcome::HeldByAnotherUser;
     }
-    if (writeAll(client.get(), request)) {
-        ::shutdown(client.get(), SHUT_WR);
+    if (!writeAll(client.get(), request, deadline)) {
+        return SingleInstance::Outcome::NoAnswer;
     }
+    ::shutdown(client.get(), SHUT_WR);
     return SingleInstance::Outcome::AnotherRunning;
 }
 
@@ -146,7 +181,7 @@ UniqueFd listenOn(const Address& address)
 {
     UniqueFd listener = newSocket();
     if (!listener.valid() || ::bind(listener.get(), address.raw(), address.length) != 0
-        || ::listen(listener.get(), 4) != 0) {
+        || ::listen(listener.get(), static_cast<int>(kMostClients)) != 0) {
         return UniqueFd();
     }
     return listener;
@@ -175,29 +210,73 @@ struct SingleInstance::State {
         }
     }
 
+    // A client whose request is coming in.
+    struct Client {
+        UniqueFd fd;
+        std::string request;
+        Clock::time_point deadline;  // silent until then, or not whole by then: dropped
+        bool begun = false;
+    };
+
+    // Serves every client at once, so that one that is slow or silent
+    // holds up nobody else's request.
     void serve(const std::function<void(const std::string&)>& onRequest) const
     {
+        std::vector<Client> clients;
+        std::vector<pollfd> fds;
+        std::array<char, 4096> buffer{};
         for (;;) {
-            std::array<pollfd, 2> fds{{{listener.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}}};
-            if (::poll(fds.data(), fds.size(), -1) < 0) {
+            fds.clear();
+            fds.push_back({stop.get(), POLLIN, 0});
+            // Beyond the clients served at once, others wait in the
+            // listener's queue.
+            fds.push_back({clients.size() < kMostClients ? listener.get() : -1, POLLIN, 0});
+            Clock::time_point soonest = Clock::now() + std::chrono::milliseconds(kWholeRequestMs);
+            for (const Client& client : clients) {
+                fds.push_back({client.fd.get(), POLLIN, 0});
+                soonest = std::min(soonest, client.deadline);
+            }
+            if (::poll(fds.data(), fds.size(), clients.empty() ? -1 : msUntil(soonest)) < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 return;
             }
-            if ((fds[1].revents & POLLIN) != 0) {
+            if ((fds[0].revents & POLLIN) != 0) {
                 return;
             }
-            if ((fds[0].revents & POLLIN) == 0) {
-                continue;
+            const Clock::time_point now = Clock::now();
+            // Read what came; a client is done when it has shut its side.
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                Client& client = clients[i];
+                bool drop = now >= client.deadline;
+                if (!drop && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    const ssize_t n = ::recv(client.fd.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+                    if (n == 0) {
+                        onRequest(client.request);
+                        drop = true;
+                    } else if (n > 0) {
+                        if (!client.begun) {
+                            client.begun = true;
+                            client.deadline = now + std::chrono::milliseconds(kWholeRequestMs);
+                        }
+                        client.request.append(buffer.data(), static_cast<std::size_t>(n));
+                        // A request longer than any of ours is no request.
+                        drop = client.request.size() > kLongestRequest;
+                    } else if (errno != EINTR && errno != EAGAIN) {
+                        drop = true;
+                    }
+                }
+                if (drop) {
+                    client.fd = UniqueFd();
+                }
             }
-            UniqueFd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!client.valid() || !peerIsThisUser(client.get())) {
-                continue;
-            }
-            std::string request;
-            if (readRequest(client.get(), request)) {
-                onRequest(request);
+            std::erase_if(clients, [](const Client& c) { return !c.fd.valid(); });
+            if ((fds[1].revents & POLLIN) != 0) {
+                UniqueFd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                if (client.valid() && peerIsThisUser(client.get())) {
+                    clients.push_back({std::move(client), {}, now + std::chrono::milliseconds(kSilenceMs)});
+                }
             }
         }
     }
@@ -213,7 +292,12 @@ std::string SingleInstance::sessionName()
     std::string display = "none";
     if (const char* x = std::getenv("DISPLAY"); x != nullptr && *x != '\0') {
         display = x;
-        // ":0" and ":0.0" are the same display: the screen number goes.
+        // ":0", ":0.0", "unix:0" and "unix:0.0" are the same display: the
+        // name of the local connection and the screen number go. Any other
+        // host is another display.
+        if (display.starts_with("unix:")) {
+            display.erase(0, std::string_view("unix").size());
+        }
         const std::size_t colon = display.rfind(':');
         const std::size_t dot = display.rfind('.');
         if (colon != std::string::npos && dot != std::string::npos && dot > colon) {

@@ -29,6 +29,7 @@ public:
         Claimed,            // this process holds the name
         AnotherRunning,     // our other instance took the request: end with status 0
         HeldByAnotherUser,  // the name is someone else's: run without the check
+        NoAnswer,           // the holder took no request within half a second: run without the check
         Unavailable,        // sockets failed: run without the check
     };
 

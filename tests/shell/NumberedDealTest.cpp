@@ -229,6 +229,19 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     run();
     EXPECT_EQ(main->text(), "Kovani - Deal 77");
 
+    // At most 16 requests wait for a dialog; later ones are dropped at once.
+    device->call([this] {
+        for (int n = 100; n < 120; ++n) {
+            shell->handOver(handOverRequest(static_cast<std::uint32_t>(n), ""));
+        }
+        device->call([this] { system->sendMessage(system->activeWindow(), WM_COMMAND, 101, 0); });
+    });
+    system->postMessage(main, WM_COMMAND, command::About, 0);
+    run();
+    device->advance(600);
+    run();
+    EXPECT_EQ(main->text(), "Kovani - Deal 115");
+
     startWith("[Defaults]\nClassic=1\n");
     const GameState classic = shell->state();
     shell->handOver(handOverRequest(1234, ""));

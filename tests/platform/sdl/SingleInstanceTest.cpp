@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -192,6 +195,163 @@ bool startAsOtherUser(OtherUser& other, const std::function<bool()>& body)
     return started;
 }
 
+// A socket bound to `name` as an abstract name that listens and never
+// accepts, its queue full, as another program may hold the game's name.
+struct Squatter {
+    int listener = -1;
+    std::vector<int> queued;
+
+    explicit Squatter(const std::string& name)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(listener, 0) != 0) {
+            return;
+        }
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+                ::close(fd);
+                break;
+            }
+            queued.push_back(fd);
+        }
+    }
+    Squatter(const Squatter&) = delete;
+    Squatter& operator=(const Squatter&) = delete;
+    ~Squatter()
+    {
+        for (const int fd : queued) {
+            ::close(fd);
+        }
+        ::close(listener);
+    }
+    [[nodiscard]] bool full() const { return listener >= 0 && !queued.empty(); }
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A holder of the name that never takes a connection (this user's, or
+// another's) holds up a start for half a second, which then runs without
+// the check.
+TEST(SingleInstance, AHolderThatNeverAnswersHoldsUpAStartForHalfASecond)
+{
+    const std::string name = uniqueName("squatted");
+    const Squatter squatter(name);
+    ASSERT_TRUE(squatter.full());
+    Outcome outcome = Outcome::Claimed;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SingleInstance::claimIn(name, outcome, std::nullopt, "deal 5").has_value());
+    EXPECT_EQ(outcome, Outcome::NoAnswer);
+    EXPECT_LT(secondsSince(start), 1.0);
+
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const std::string theirs = uniqueName("squatted-by-another");
+    OtherUser other;
+    std::optional<Squatter> held;
+    ASSERT_TRUE(startAsOtherUser(other, [&] {
+        held.emplace(theirs);
+        return held->full();
+    }));
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SingleInstance::claimIn(theirs, outcome, std::nullopt, "deal 5").has_value());
+    EXPECT_EQ(outcome, Outcome::NoAnswer);
+    EXPECT_LT(secondsSince(again), 1.0);
+}
+
+// Clients that say nothing or trickle their request byte by byte hold up
+// nobody: a start's request comes through at once beside them, theirs are
+// dropped (a second after their first byte at most), and once they are
+// gone the name answers again.
+TEST(SingleInstance, SlowAndSilentClientsHoldUpNobody)
+{
+    const std::string name = uniqueName("slow");
+    Outcome outcome = Outcome::Unavailable;
+    std::optional<SingleInstance> holder = SingleInstance::claimIn(name, outcome, std::nullopt);
+    ASSERT_TRUE(holder.has_value());
+    RaiseCounter counter;
+    std::mutex mutex;
+    std::vector<std::string> received;
+    holder->listen([&](const std::string& request) {
+        {
+            const std::lock_guard lock(mutex);
+            received.push_back(request);
+        }
+        counter.raised();
+    });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const auto connectOne = [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? fd : (::close(fd), -1);
+    };
+    const int trickler = connectOne();
+    ASSERT_GE(trickler, 0);
+    std::atomic<bool> trickling{true};
+    std::thread slow([&] {
+        // "deal 1" one byte every 300 ms, never whole within a second.
+        for (const char c : std::string("deal 1")) {
+            if (!trickling || ::send(trickler, &c, 1, MSG_NOSIGNAL) != 1) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ::shutdown(trickler, SHUT_WR);
+    });
+    std::vector<int> silent;
+    for (int i = 0; i < 10; ++i) {
+        silent.push_back(connectOne());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SingleInstance::claimIn(name, outcome, std::nullopt, "deal 7").has_value());
+    EXPECT_EQ(outcome, Outcome::AnotherRunning);
+    EXPECT_TRUE(counter.waitFor(1, std::chrono::milliseconds(1000)));
+    EXPECT_LT(secondsSince(start), 1.0);
+    slow.join();
+    for (const int fd : silent) {
+        ::close(fd);
+    }
+    ::close(trickler);
+    EXPECT_FALSE(counter.waitFor(2, std::chrono::milliseconds(500)));
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(received, (std::vector<std::string>{"deal 7"})) << "a request not whole within a second is dropped";
+    }
+
+    // A flood of silent clients, more than are served at once: a start
+    // waits at most half a second, and after them the name answers.
+    std::vector<int> flood;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+            flood.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    const auto flooded = std::chrono::steady_clock::now();
+    (void)SingleInstance::claimIn(name, outcome, std::nullopt, "deal 8");
+    EXPECT_LT(secondsSince(flooded), 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    for (const int fd : flood) {
+        ::close(fd);
+    }
+    EXPECT_FALSE(SingleInstance::claimIn(name, outcome, std::nullopt, "deal 9").has_value());
+    EXPECT_EQ(outcome, Outcome::AnotherRunning);
+    EXPECT_TRUE(counter.waitFor(2));
+}
+
 // Another account can take an abstract name first; the game must then still
 // start, and another account's request must never raise our window.
 TEST(SingleInstance, AnotherUserNeitherStopsTheGameNorRaisesIt)
@@ -289,6 +449,9 @@ TEST(SingleInstance, SessionNameFollowsUserAndDisplay)
     } cases[] = {
         {":0", nullptr, "kovani-" + uid + "-:0"},
         {":0.0", nullptr, "kovani-" + uid + "-:0"},  // the same display as ":0"
+        {"unix:0", nullptr, "kovani-" + uid + "-:0"},
+        {"unix:0.1", nullptr, "kovani-" + uid + "-:0"},
+        {"unixhost:0", nullptr, "kovani-" + uid + "-unixhost:0"},
         {"localhost:10.1", "wayland-0", "kovani-" + uid + "-localhost:10"},
         {nullptr, "wayland-1", "kovani-" + uid + "-wayland-1"},
         {"", "", "kovani-" + uid + "-none"},
