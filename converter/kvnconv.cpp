@@ -14,6 +14,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/CaseInsensitiveLookup.h"
 #include "platform/files/Path.h"
+#include "platform/files/PrintableText.h"
 #include "platform/files/RenameNoReplace.h"
 #include "platform/files/UniqueFd.h"
 #include "records/SavedGameLayout.h"
@@ -68,6 +69,11 @@ void say(std::string_view text)
     std::printf("%.*s", static_cast<int>(text.size()), text.data());
 }
 
+// A file name as it can be shown on a terminal: control characters and
+// bytes that are not text are escaped, so that a name cannot set the
+// terminal's title or clear its screen.
+std::string shown(const fs::path& path) { return platform::printableText(path.string()); }
+
 std::string reasonText(std::error_code error)
 {
     if (error == std::errc::file_exists) {
@@ -78,7 +84,7 @@ std::string reasonText(std::error_code error)
 
 int failRename(const fs::path& from, const fs::path& to, std::error_code error)
 {
-    say("Unable to rename " + from.string() + " to " + to.string() + ": " + reasonText(error) + ". Aborting!!\n");
+    say("Unable to rename " + shown(from) + " to " + shown(to) + ": " + reasonText(error) + ". Aborting!!\n");
     return kFailure;
 }
 
@@ -86,9 +92,9 @@ int failSeveral(const fs::path& asked, const std::vector<std::string>& candidate
 {
     std::string list;
     for (const std::string& name : candidates) {
-        list += (list.empty() ? "" : ", ") + name;
+        list += (list.empty() ? "" : ", ") + platform::printableText(name);
     }
-    say("Several files match " + asked.string() + " apart from letter case: " + list + ". Aborting!!\n");
+    say("Several files match " + shown(asked) + " apart from letter case: " + list + ". Aborting!!\n");
     return kFailure;
 }
 
@@ -192,13 +198,13 @@ bool writeConversion(int oldFd, const fs::path& oldFile, platform::AtomicFile& n
     std::size_t count = 0;
     std::error_code error = readUpTo(oldFd, oldHeader, count);
     if (!error && count < oldHeader.size()) {
-        say("Error reading " + oldFile.string() + ": the file is too short to be a saved game. Aborting!!\n");
+        say("Error reading " + shown(oldFile) + ": the file is too short to be a saved game. Aborting!!\n");
         return false;
     }
     const auto header = convertedHeader(oldHeader);
     if (!error) {
         if (const std::error_code writeError = newFile.write(header)) {
-            say("Error writing " + newFile.target().string() + ": " + writeError.message() + ". Aborting!!\n");
+            say("Error writing " + shown(newFile.target()) + ": " + writeError.message() + ". Aborting!!\n");
             return false;
         }
     }
@@ -209,16 +215,16 @@ bool writeConversion(int oldFd, const fs::path& oldFile, platform::AtomicFile& n
             break;
         }
         if (const std::error_code writeError = newFile.write(std::span(buffer).first(count))) {
-            say("Error writing " + newFile.target().string() + ": " + writeError.message() + ". Aborting!!\n");
+            say("Error writing " + shown(newFile.target()) + ": " + writeError.message() + ". Aborting!!\n");
             return false;
         }
     }
     if (error) {
-        say("Error reading " + oldFile.string() + ": " + error.message() + ". Aborting!!\n");
+        say("Error reading " + shown(oldFile) + ": " + error.message() + ". Aborting!!\n");
         return false;
     }
     if (const std::error_code finishError = newFile.finish()) {
-        say("Error writing " + newFile.target().string() + ": " + finishError.message() + ". Aborting!!\n");
+        say("Error writing " + shown(newFile.target()) + ": " + finishError.message() + ". Aborting!!\n");
         return false;
     }
     return true;
@@ -259,8 +265,7 @@ int leaveConvertedFile(const fs::path& oldFile, const std::optional<fs::path>& n
             ? std::make_error_code(std::errc::file_exists)
             : platform::renameNoReplace(oldFile, *newName);
         if (error) {
-            say("Unable to rename " + oldFile.string() + " to " + newName->string() + ": " + reasonText(error)
-                + ".\n");
+            say("Unable to rename " + shown(oldFile) + " to " + shown(*newName) + ": " + reasonText(error) + ".\n");
         }
     }
     return kFailure;
@@ -292,6 +297,7 @@ int run(std::string_view firstArgument, std::optional<std::string_view> secondAr
 
     fs::path newFile = oldFile;
     bool oneName = true;
+    bool newNameTaken = false;
     if (typedNew) {
         const platform::LookupResult newLookup = platform::findIgnoringCase(*typedNew);
         if (newLookup.match == platform::NameMatch::Several) {
@@ -301,6 +307,11 @@ int run(std::string_view firstArgument, std::optional<std::string_view> secondAr
         // file is never replaced before it has been read.
         oneName = newLookup.exists() && sameFile(oldFd.get(), newLookup.path);
         newFile = oneName ? oldFile : newLookup.path;
+        // Deviation: the classic program replaced a file already under the
+        // new name (in any letter case, a link or a folder included); we
+        // refuse and leave it as it is because it is the player's file, as
+        // the one-name route never replaces one either.
+        newNameTaken = !oneName && newLookup.match != platform::NameMatch::None;
     }
 
     // Deviation: the classic program renamed NAME.KVN to NAME.OLD and created
@@ -309,6 +320,12 @@ int run(std::string_view firstArgument, std::optional<std::string_view> secondAr
     // renaming that could fail half-way.
     if (isConvertedAlready(oldFd.get())) {
         return leaveConvertedFile(oldFile, oneName ? std::nullopt : typedNew);
+    }
+
+    if (newNameTaken) {
+        say("Unable to create " + shown(newFile) + ": " + reasonText(std::make_error_code(std::errc::file_exists))
+            + ". Aborting!!\n");
+        return kFailure;
     }
 
     const fs::path backup = backupFileName(oldFile);
@@ -334,10 +351,12 @@ int run(std::string_view firstArgument, std::optional<std::string_view> secondAr
             return failRename(oldFile, backup, renameError);
         }
     }
-    if (converted->commit()) {
+    // The name is taken only while nothing is there: something that came
+    // under the new name meanwhile is left as it is.
+    if (converted->commit(platform::AtomicFile::Replace::No)) {
         say(kCannotCreate);
         if (oneName && platform::renameNoReplace(backup, oldFile)) {
-            say("The old contents are kept in " + backup.string() + ".\n");
+            say("The old contents are kept in " + shown(backup) + ".\n");
         }
         return kFailure;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/RenameNoReplace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,7 +165,7 @@ std::error_code AtomicFile::finish()
     return finishError_;
 }
 
-std::error_code AtomicFile::commit()
+std::error_code AtomicFile::commit(Replace replace)
 {
     if (committed_) {
         return std::make_error_code(std::errc::bad_file_descriptor);
@@ -171,7 +173,11 @@ std::error_code AtomicFile::commit()
     if (const std::error_code error = finish()) {
         return error;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (replace == Replace::No) {
+        if (const std::error_code error = renameNoReplace(temporary_, target_)) {
+            return error;
+        }
+    } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         return lastError();
     }
     committed_ = true;

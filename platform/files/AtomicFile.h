@@ -38,8 +38,11 @@ public:
     // are safe before it moves other files.
     [[nodiscard]] std::error_code finish();
 
-    // Renames the finished file over the target.
-    [[nodiscard]] std::error_code commit();
+    // Renames the finished file over the target; with Replace::No it takes
+    // the name only while nothing is there (std::errc::file_exists if
+    // something is).
+    enum class Replace : bool { No, Yes };
+    [[nodiscard]] std::error_code commit(Replace replace = Replace::Yes);
 
     [[nodiscard]] const std::filesystem::path& target() const { return target_; }
     [[nodiscard]] const std::filesystem::path& temporaryPath() const { return temporary_; }

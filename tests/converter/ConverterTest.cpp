@@ -242,9 +242,13 @@ TEST_F(ConverterTest, NamesRoutesAndFailuresLeaveTheExpectedFiles)
           {"saved.games/FRIDAY.KVN", Bytes::New}}},
         {"lower-case file", {"FRIDAY"}, {{"friday.kvn", Bytes::Old}}, 0, kDone,
          {{"friday.OLD", Bytes::Old}, {"friday.kvn", Bytes::New}}},
-        {"new name in other case replaced", {"OLDGAME", "NEWGAME"},
-         {{"OLDGAME.KVN", Bytes::Old}, {"newgame.kvn", Bytes::Decoy}}, 0, kDone,
-         {{"OLDGAME.KVN", Bytes::Old}, {"newgame.kvn", Bytes::New}}},
+        {"new name taken", {"OLDGAME", "NEWGAME"}, {{"OLDGAME.KVN", Bytes::Old}, {"NEWGAME.KVN", Bytes::Decoy}}, 1,
+         "Unable to create NEWGAME.KVN: a file of that name already exists. Aborting!!\n",
+         {{"OLDGAME.KVN", Bytes::Old}, {"NEWGAME.KVN", Bytes::Decoy}}},
+        {"new name taken in other case", {"OLDGAME", "NEWGAME"},
+         {{"OLDGAME.KVN", Bytes::Old}, {"newgame.kvn", Bytes::Decoy}}, 1,
+         "Unable to create newgame.kvn: a file of that name already exists. Aborting!!\n",
+         {{"OLDGAME.KVN", Bytes::Old}, {"newgame.kvn", Bytes::Decoy}}},
         {"same file by case", {"FRIDAY", "friday"}, {{"FRIDAY.KVN", Bytes::Old}}, 0, kDone,
          {{"FRIDAY.OLD", Bytes::Old}, {"FRIDAY.KVN", Bytes::New}}},
         {"same file by path form", {"FRIDAY", "./FRIDAY.KVN"}, {{"FRIDAY.KVN", Bytes::Old}}, 0, kDone,
@@ -274,7 +278,8 @@ TEST_F(ConverterTest, NamesRoutesAndFailuresLeaveTheExpectedFiles)
          {{"OLDGAME.KVN", Bytes::Old}, {"NEWDIR", Bytes::Decoy}}, 1, kCannotCreate,
          {{"OLDGAME.KVN", Bytes::Old}, {"NEWDIR", Bytes::Decoy}}},
         {"new name is a directory", {"OLDGAME", "NEWGAME"},
-         {{"OLDGAME.KVN", Bytes::Old}, {"NEWGAME.KVN/", Bytes::None}}, 1, kCannotCreate,
+         {{"OLDGAME.KVN", Bytes::Old}, {"NEWGAME.KVN/", Bytes::None}}, 1,
+         "Unable to create NEWGAME.KVN: a file of that name already exists. Aborting!!\n",
          {{"OLDGAME.KVN", Bytes::Old}, {"NEWGAME.KVN/", Bytes::None}}},
         {"several spellings", {"friday"}, {{"FRIDAY.kvn", Bytes::Old}, {"Friday.kvn", Bytes::Old}}, 1,
          "Several files match friday.KVN apart from letter case: FRIDAY.kvn, Friday.kvn. Aborting!!\n",
@@ -283,6 +288,9 @@ TEST_F(ConverterTest, NamesRoutesAndFailuresLeaveTheExpectedFiles)
          "Error reading FRIDAY.KVN: the file is too short to be a saved game. Aborting!!\n",
          {{"FRIDAY.KVN", Bytes::Short}}},
         {"directory name too long", {longDirectory}, {}, 1, "File name too long for this system. Aborting!!\n", {}},
+        {"control characters in a name are escaped", {"\x1b]0;T"}, {{"\x1b]0;T.KVN", Bytes::Short}}, 1,
+         "Error reading \\x1b]0;T.KVN: the file is too short to be a saved game. Aborting!!\n",
+         {{"\x1b]0;T.KVN", Bytes::Short}}},
     };
 
     const std::string old = version100Game(0);
@@ -341,6 +349,30 @@ TEST_F(ConverterTest, AClosedOutputDoesNotChangeTheStatus)
         ASSERT_TRUE(WIFEXITED(wait)) << "ended by signal " << (WIFSIGNALED(wait) ? WTERMSIG(wait) : 0);
         EXPECT_EQ(WEXITSTATUS(wait), convertible ? 0 : 1);
         EXPECT_EQ(files().count("FRIDAY.OLD"), convertible ? 1U : 0U);
+    }
+}
+
+// A link under the new name, dangling or not, is the player's: kvnconv
+// neither replaces it nor writes through it.
+TEST_F(ConverterTest, ALinkUnderTheNewNameIsLeftAsItIs)
+{
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        put("OLDGAME.KVN", version100Game(0));
+        if (!dangling) {
+            put("target.kvn", "the player's file");
+        }
+        fs::create_symlink("target.kvn", dir_ / "NEWGAME.KVN");
+        const ConverterRun run = runConverter(dir_, {"OLDGAME", "NEWGAME"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "Unable to create NEWGAME.KVN: a file of that name already exists. Aborting!!\n");
+        EXPECT_TRUE(fs::is_symlink(dir_ / "NEWGAME.KVN"));
+        EXPECT_EQ(fs::exists(dir_ / "target.kvn"), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(files()["target.kvn"], "the player's file");
+        }
     }
 }
 

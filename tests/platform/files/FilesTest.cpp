@@ -138,6 +138,17 @@ TEST_F(FilesTest, AtomicFileReachesItsNameOnlyOnCommit)
     EXPECT_EQ(contents("GAME.KVN"), "new contents");
     EXPECT_EQ(names(), std::set<std::string>{"GAME.KVN"}) << "the temporary file must go with the object";
 
+    // Told not to replace, it leaves what came under the name meanwhile.
+    {
+        std::error_code made;
+        std::optional<platform::AtomicFile> late = platform::AtomicFile::create(dir_ / "LATE.KVN", made);
+        ASSERT_TRUE(late);
+        put("LATE.KVN", "came first");
+        EXPECT_EQ(late->commit(platform::AtomicFile::Replace::No), std::errc::file_exists);
+    }
+    EXPECT_EQ(contents("LATE.KVN"), "came first");
+    EXPECT_EQ(names(), (std::set<std::string>{"GAME.KVN", "LATE.KVN"}));
+
     put("NOTADIR", "x");
     std::error_code error;
     EXPECT_FALSE(platform::AtomicFile::create(dir_ / "NOTADIR" / "GAME.KVN", error));
