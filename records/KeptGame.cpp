@@ -6,6 +6,7 @@
 #include "platform/files/RegularFile.h"
 #include "platform/files/RenameNoReplace.h"
 #include "platform/profile/ProfileFile.h"
+#include "records/RecordFile.h"
 #include "records/SavedGameFile.h"
 #include "records/SavedGameLayout.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace kovani {
 
@@ -166,8 +168,10 @@ KeptGameStore::Outcome KeptGameStore::take(std::uint16_t backId, GameState& stat
         return Outcome::None;
     }
     if (!file.read) {
-        setAside(file.why);
-        return Outcome::SetAside;
+        unreadable_ = readFailureInWords(file_, file);
+        complain("the kept game " + named(file_) + " cannot be read (" + file.why
+                 + "); it is left as it is, a new game starts and is not kept this run");
+        return Outcome::Unreadable;
     }
     std::optional<KeptGameRead> decoded;
     if (!file.cutShort) {
@@ -175,7 +179,7 @@ KeptGameStore::Outcome KeptGameStore::take(std::uint16_t backId, GameState& stat
             std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()), backId, state);
     }
     if (!decoded) {
-        setAside("not a sound kept game");
+        setAside(file.cutShort ? "it is longer than any kept game" : "not a sound kept game");
         return Outcome::SetAside;
     }
     read = std::move(*decoded);
@@ -193,6 +197,9 @@ void KeptGameStore::start()
 
 void KeptGameStore::keep(std::vector<std::uint8_t> bytes)
 {
+    if (unreadable_) {
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         job_ = Job::Keep;
@@ -204,6 +211,9 @@ void KeptGameStore::keep(std::vector<std::uint8_t> bytes)
 
 void KeptGameStore::forget()
 {
+    if (unreadable_) {
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         job_ = Job::Forget;
@@ -217,6 +227,12 @@ void KeptGameStore::flush()
 {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return job_ == Job::None && !busy_; });
+}
+
+std::optional<std::string> KeptGameStore::failureToTell()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(failureToTell_, std::nullopt);
 }
 
 int KeptGameStore::writes() const
@@ -253,25 +269,13 @@ void KeptGameStore::run()
 // On the writer's thread.
 void KeptGameStore::write(const std::vector<std::uint8_t>& bytes)
 {
-    std::error_code error;
-    if (!folderMade_) {
-        // The folder is the player's alone: what they play is nobody else's
-        // business.
-        std::filesystem::create_directories(file_.parent_path().parent_path(), error);
-        if (!error && ::mkdir(file_.parent_path().c_str(), 0700) != 0 && errno != EEXIST) {
-            error = {errno, std::generic_category()};
-        }
-        folderMade_ = !error;
-    }
-    std::optional<platform::AtomicFile> out;
+    const std::error_code error = writeRecordFile(file_, std::as_bytes(std::span(bytes)));
+    std::lock_guard lock(mutex_);
     if (!error) {
-        out = platform::AtomicFile::create(file_, error);
-    }
-    if (out && !(error = out->write(std::as_bytes(std::span(bytes)))) && !(error = out->commit())) {
-        std::lock_guard lock(mutex_);
         ours_ = identityOnDisk();
         ++writes_;
         complained_ = false;
+        failureToTell_.reset();
         return;
     }
     // Said once until a write succeeds again: a full disk must not fill the
@@ -279,6 +283,7 @@ void KeptGameStore::write(const std::vector<std::uint8_t>& bytes)
     if (!complained_) {
         complain("the game in play cannot be kept in " + named(file_) + " (" + error.message() + ")");
         complained_ = true;
+        failureToTell_ = writeFailureInWords(error);
     }
 }
 

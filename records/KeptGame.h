@@ -73,16 +73,26 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return file_; }
 
     enum class Outcome : std::uint8_t {
-        None,      // no kept game
-        Taken,     // read into the state
-        SetAside,  // unreadable: renamed out of the way, said on standard error
+        None,        // no kept game
+        Taken,       // read into the state
+        SetAside,    // damaged: renamed out of the way, said on standard error
+        Unreadable,  // not read, for another reason than its content: left alone (unreadable())
     };
-    // Reads the kept game into `state`. A file that cannot be read as a
-    // kept game (damaged, refused by the reader's rules, not a regular file)
-    // is renamed with the suffix ".damaged" (then ".damaged-2" and so on, so
-    // that no earlier one is replaced), never deleted, and the start goes on
-    // without it.
+    // Reads the kept game into `state`. A file whose content is no kept
+    // game (damaged, refused by the reader's rules, too long) is renamed
+    // with the suffix ".damaged" (then ".damaged-2" and so on, so that no
+    // earlier one is replaced), never deleted, and the start goes on
+    // without it. A file that cannot be read for another reason (its
+    // permissions, the disk, a folder or a pipe in its place) is left where
+    // it is, and nothing is kept over it for the rest of the run.
     Outcome take(std::uint16_t backId, GameState& state, KeptGameRead& read);
+    // Why the kept game could not be read, in the player's words, once
+    // take() found it so.
+    [[nodiscard]] const std::optional<std::string>& unreadable() const { return unreadable_; }
+    // Why keeping the game failed, in the player's words, the first time
+    // it failed after a write that did not (told once until a write
+    // succeeds again); taken by the caller.
+    [[nodiscard]] std::optional<std::string> failureToTell();
 
     // Keeps `bytes` (a kept file's) in the background.
     void keep(std::vector<std::uint8_t> bytes);
@@ -119,8 +129,9 @@ private:
     std::vector<std::uint8_t> waiting_;
     bool busy_ = false;
     bool stopping_ = false;
-    bool folderMade_ = false;
     bool complained_ = false;
+    std::optional<std::string> unreadable_;  // set before any write, on the program's thread
+    std::optional<std::string> failureToTell_;
     int writes_ = 0;
     // The file this program wrote or read last, to be removed only while
     // it is still that one.

@@ -2,12 +2,15 @@
 #include "records/Statistics.h"
 
 #include "platform/files/PrintableText.h"
+#include "platform/files/RegularFile.h"
 #include "platform/files/RenameNoReplace.h"
 #include "platform/profile/ProfileFile.h"
+#include "records/RecordFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <span>
 
 namespace kovani {
 
@@ -139,12 +142,24 @@ std::optional<std::filesystem::path> StatisticsFile::defaultPath()
     return std::nullopt;
 }
 
-Statistics StatisticsFile::load() const
+Statistics StatisticsFile::load()
 {
-    const platform::ProfileRead read = platform::readProfileFile(file_);
-    std::string why = read.refusal;
-    if (why.empty()) {
-        if (const std::optional<Statistics> statistics = parseStatistics(read.file.text())) {
+    if (unreadable_) {
+        return {};
+    }
+    const platform::RegularFileRead read = platform::readRegularFile(file_, platform::kMaxProfileSize);
+    if (read.missing) {
+        return {};
+    }
+    if (!read.read) {
+        unreadable_ = readFailureInWords(file_, read);
+        complain("the statistics in " + named(file_) + " cannot be read (" + read.why
+                 + "); the file is left as it is, and no game counts in it this run");
+        return {};
+    }
+    std::string why = "it is larger than any record of games";
+    if (!read.cutShort) {
+        if (const std::optional<Statistics> statistics = parseStatistics(read.bytes)) {
             return *statistics;
         }
         why = "its figures cannot come from any games";
@@ -160,13 +175,22 @@ Statistics StatisticsFile::load() const
     return {};
 }
 
-bool StatisticsFile::save(const Statistics& statistics) const
+bool StatisticsFile::save(const Statistics& statistics)
 {
-    const std::string error = platform::writeProfileFile(file_, platform::ProfileFile::parse(statisticsText(statistics)));
-    if (!error.empty()) {
-        complain("cannot keep the statistics in " + named(file_) + ": " + error);
+    if (unreadable_) {
         return false;
     }
+    const std::string text = statisticsText(statistics);
+    if (const std::error_code error = writeRecordFile(file_, std::as_bytes(std::span(text.data(), text.size())))) {
+        if (!failing_) {
+            complain("cannot keep the statistics in " + named(file_) + ": " + error.message());
+            failureToTell_ = writeFailureInWords(error);
+        }
+        failing_ = true;
+        return false;
+    }
+    failing_ = false;
+    failureToTell_.reset();
     return true;
 }
 

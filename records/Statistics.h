@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kovani {
 
@@ -59,18 +60,32 @@ public:
     // $XDG_STATE_HOME/kovani/statistics.ini; nothing without a home folder.
     [[nodiscard]] static std::optional<std::filesystem::path> defaultPath();
 
-    // The figures on the disk. A file that cannot be read is set aside as
-    // NAME.damaged (said on standard error) and the figures start again; a
-    // missing file is no games yet.
-    [[nodiscard]] Statistics load() const;
+    // The figures on the disk; a missing file is no games yet. A file whose
+    // content no count of games can give is set aside as NAME.damaged
+    // (said on standard error) and the figures start again. A file that
+    // cannot be read for any other reason (permission, the disk, a folder
+    // in its place) is left as it is: the figures are none, and the file
+    // is not written to for the rest of the run (see unreadable()).
+    [[nodiscard]] Statistics load();
     // Writes the figures whole or not at all; false (said on standard
-    // error) when they cannot be written.
-    bool save(const Statistics& statistics) const;
+    // error) when they cannot be written, or the file was unreadable.
+    bool save(const Statistics& statistics);
+
+    // Why the file could not be read, in the player's words, once it was
+    // found so; the file is then left alone.
+    [[nodiscard]] const std::optional<std::string>& unreadable() const { return unreadable_; }
+    // Why the last write failed, in the player's words, the first time it
+    // failed after a write that did not: a failure is told once until a
+    // write succeeds again.
+    [[nodiscard]] std::optional<std::string> failureToTell() { return std::exchange(failureToTell_, std::nullopt); }
 
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
 private:
     std::filesystem::path file_;
+    std::optional<std::string> unreadable_;
+    std::optional<std::string> failureToTell_;
+    bool failing_ = false;
 };
 
 }  // namespace kovani

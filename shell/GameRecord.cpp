@@ -8,6 +8,7 @@
 #include "engine/Foundations.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/ui/Controls.h"
+#include "records/KeptGame.h"
 #include "records/Statistics.h"
 
 namespace kovani {
@@ -82,6 +83,42 @@ void Shell::recordGame(const std::optional<WonGame>& won)
         countLoss(figures);
     }
     (void)statistics_->save(figures);
+    noteRecordTroubles();
+}
+
+void Shell::noteRecordTroubles()
+{
+    // Deviation: the classic game kept no record but the Hall of Fame, and
+    // said nothing of it; a player who started the game from the desktop's
+    // menu sees no standard error, so what cannot be read or kept is said
+    // in the window.
+    if (statistics_ != nullptr && settings_.additions()) {
+        if (statistics_->unreadable() && !saidStatisticsUnreadable_) {
+            saidStatisticsUnreadable_ = true;
+            recordNotes_.push_back("Your statistics cannot be read: " + *statistics_->unreadable() + ".");
+        }
+        if (const std::optional<std::string> failure = statistics_->failureToTell()) {
+            recordNotes_.push_back("Your statistics cannot be kept: " + *failure + ".");
+        }
+    }
+    if (kept_ != nullptr && settings_.KeepGame != 0) {
+        if (kept_->unreadable() && !saidKeptUnreadable_) {
+            saidKeptUnreadable_ = true;
+            recordNotes_.push_back("Your kept game cannot be read: " + *kept_->unreadable() + ".");
+        }
+        if (const std::optional<std::string> failure = kept_->failureToTell()) {
+            recordNotes_.push_back("Your game cannot be kept: " + *failure + ".");
+        }
+    }
+}
+
+void Shell::showRecordNote()
+{
+    noteRecordTroubles();
+    if (!recordNotes_.empty() && note_.empty() && !cardLifted()) {
+        say(recordNotes_.front());
+        recordNotes_.pop_front();
+    }
 }
 
 }  // namespace kovani

@@ -389,6 +389,7 @@ void Shell::onTimer()
         animateBack(mainWindow_, state_, settings_, images_);
     }
     keepGame(false);
+    showRecordNote();
     if (!handedOver_.empty()) {
         onHandOver();
     }

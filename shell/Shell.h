@@ -26,6 +26,7 @@
 #include "solver/SearchWorker.h"
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -238,6 +239,11 @@ private:
     // The statistics: a win of the game in play, or a loss for nothing.
     void recordWin();
     void recordGame(const std::optional<WonGame>& won);
+    // Records that cannot be read or kept are said in the status line, one
+    // note at a time as the line is free, each once (a write's failure once
+    // until a write succeeds again).
+    void noteRecordTroubles();
+    void showRecordNote();
     void statisticsCommand();
 
     void deal();
@@ -332,6 +338,9 @@ private:
     // this run put it there.
     std::optional<std::vector<std::uint8_t>> lastKept_;
     bool keptOwned_ = false;
+    std::deque<std::string> recordNotes_;
+    bool saidStatisticsUnreadable_ = false;
+    bool saidKeptUnreadable_ = false;
     // The folder the game started in, which a relative command-line path
     // counts from.
     std::filesystem::path startFolder_;

@@ -33,11 +33,23 @@ std::string refusalOfType(mode_t mode)
     return "it is not a regular file";
 }
 
-RegularFileRead refused(std::string why)
+RegularFileRead refused(std::string why, std::error_code error)
 {
     RegularFileRead result;
     result.why = std::move(why);
+    result.error = error;
     return result;
+}
+
+RegularFileRead refusedFor(int error)
+{
+    return refused(std::generic_category().message(error), {error, std::generic_category()});
+}
+
+RegularFileRead refusedAs(mode_t mode, std::string why)
+{
+    return refused(std::move(why), std::make_error_code(S_ISDIR(mode) ? std::errc::is_a_directory
+                                                                      : std::errc::not_supported));
 }
 
 }  // namespace
@@ -49,20 +61,22 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t l
     // name changed in between.
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0) {
-        RegularFileRead result = refused(std::generic_category().message(errno));
-        result.missing = errno == ENOENT;
+        const int error = errno;
+        RegularFileRead result = refusedFor(error);
+        // A name below a file names nothing.
+        result.missing = error == ENOENT || error == ENOTDIR;
         return result;
     }
     if (std::string why = refusalOfType(named.st_mode); !why.empty()) {
-        return refused(std::move(why));
+        return refusedAs(named.st_mode, std::move(why));
     }
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
-        return refused(std::generic_category().message(errno));
+        return refusedFor(errno);
     }
     if (std::string why = refusalOfType(opened.st_mode); !why.empty()) {
-        return refused(std::move(why));
+        return refusedAs(opened.st_mode, std::move(why));
     }
     // The size may change while we read: never take more than the limit
     // and one byte to tell that there was more.
@@ -82,7 +96,7 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t l
             continue;
         }
         if (n < 0) {
-            return refused(std::generic_category().message(errno));
+            return refusedFor(errno);
         }
         if (n == 0) {
             break;

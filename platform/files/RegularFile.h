@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -17,6 +18,9 @@ struct RegularFileRead {
     bool cutShort = false; // the file holds more than the limit; `bytes` has the limit's worth
     std::string bytes;
     std::string why;       // when not read: the reason, for the player
+    // When not read: what failed, an errno, or is_a_directory, or
+    // not_supported for a pipe, a device or anything else that is no file.
+    std::error_code error;
 };
 
 [[nodiscard]] RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t limit);

@@ -316,7 +316,6 @@ TEST_F(KeptGameTest, ADamagedKeptGameIsSetAsideAndANewGameDealt)
              bytes.back() = 'x';
              testsupport::writeBytes(keptFile(), bytes);
          }},
-        {"a folder", [this] { std::filesystem::create_directory(keptFile()); }},
     };
     for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
@@ -341,6 +340,61 @@ TEST_F(KeptGameTest, ADamagedKeptGameIsSetAsideAndANewGameDealt)
     play();
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::exists(keptFile().string() + ".damaged-2"));
+}
+
+// A kept game that stands under its name but cannot be read for another
+// reason than its content (here a folder in its place) is no damage: it is
+// left as it is, the status line says so once, and nothing is kept over it
+// for the rest of the run.
+TEST_F(KeptGameTest, AKeptGameThatCannotBeReadIsLeftAsItIsAndSaid)
+{
+    std::filesystem::create_directories(keptFile() / "inside");
+    ::testing::internal::CaptureStderr();
+    play();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("it is left as it is"), std::string::npos) << said;
+    EXPECT_EQ(shell->state().dealtCount, 30) << "a fresh deal";
+    ticks(1);
+    EXPECT_EQ(shell->note(), "Your kept game cannot be read: a folder stands in its place.");
+    space();
+    ticks(4);
+    EXPECT_NE(shell->note(), "Your kept game cannot be read: a folder stands in its place.") << "said once";
+    device->close(main);
+    run();
+    store_.flush();
+    EXPECT_TRUE(std::filesystem::is_directory(keptFile() / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(keptFile().string() + ".damaged"));
+    EXPECT_EQ(store_.writes(), 0);
+}
+
+// A game that can no longer be kept (a file where the state folder should
+// be) is said in the window, once until a write succeeds again.
+TEST_F(KeptGameTest, AGameThatCannotBeKeptIsSaidInTheWindowOnce)
+{
+    // A move, the tick that keeps it, the write, and the tick that looks.
+    const auto moveAndKeep = [this] {
+        space();
+        ticks(1);
+        store_.flush();
+        ticks(1);
+    };
+    std::filesystem::create_directories(keptFile().parent_path().parent_path());
+    std::ofstream(keptFile().parent_path()) << "a file where the folder should be";
+    ::testing::internal::CaptureStderr();
+    play();
+    moveAndKeep();
+    EXPECT_EQ(shell->note(), "Your game cannot be kept: a file stands in place of its folder.");
+    moveAndKeep();
+    EXPECT_TRUE(shell->note().empty()) << "said once while it keeps failing: " << shell->note();
+    std::filesystem::remove(keptFile().parent_path());
+    moveAndKeep();
+    EXPECT_TRUE(kept());
+    std::filesystem::remove_all(keptFile().parent_path());
+    std::ofstream(keptFile().parent_path()) << "again";
+    moveAndKeep();
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shell->note(), "Your game cannot be kept: a file stands in place of its folder.")
+        << "said again after a write that succeeded";
 }
 
 // KeepGame=0, and Classic=1 whatever KeepGame says, keep nothing.

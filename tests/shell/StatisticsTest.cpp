@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace kovani {
@@ -166,6 +168,37 @@ TEST_F(StatisticsTest, TheClassicGameCountsNothingAndAsksNothing)
     EXPECT_EQ(shell->state().dealtCount, 30);
     EXPECT_FALSE(std::filesystem::exists(file_.file())) << "no file written";
     EXPECT_FALSE(getMenu(main)->findItem(command::Statistics) != nullptr) << "no Statistics item";
+}
+
+// Statistics that cannot be read (a folder in their place) are said once in
+// the status line and left as they are; statistics that cannot be written
+// are said when a game counts, once until a write succeeds again.
+TEST_F(StatisticsTest, StatisticsThatCannotBeReadOrKeptAreSaidInTheWindow)
+{
+    std::filesystem::create_directories(file_.file() / "inside");
+    ::testing::internal::CaptureStderr();
+    startWithFile(kIni);
+    space();
+    f2(true);
+    device->wait(500);
+    run();
+    EXPECT_EQ(shell->note(), "Your statistics cannot be read: a folder stands in its place.");
+    space();
+    f2(true);
+    device->wait(500);
+    run();
+    EXPECT_TRUE(shell->note().empty()) << "said once: " << shell->note();
+    EXPECT_TRUE(std::filesystem::is_directory(file_.file() / "inside"));
+
+    StatisticsFile unwritable{workFolder() / "blocked" / "statistics.ini"};
+    std::ofstream(workFolder() / "blocked") << "a file where the folder should be";
+    startGame(kIni, "", nullptr, [this, &unwritable] { shell->keepStatisticsIn(&unwritable); });
+    space();
+    f2(true);
+    device->wait(500);
+    run();
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shell->note(), "Your statistics cannot be kept: a file stands in place of its folder.");
 }
 
 }  // namespace
