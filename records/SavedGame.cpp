@@ -6,11 +6,13 @@
 #include "platform/files/Path.h"
 #include "platform/files/RegularFile.h"
 #include "records/SavedGameFile.h"
+#include "records/SavedGameLayout.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kovani {
@@ -54,6 +56,35 @@ bool saveGame(GameHost& host, const GameState& state, const Settings& settings, 
 bool saveGameExactly(const GameState& state, std::uint16_t timedGame, const std::filesystem::path& path)
 {
     return writeGameFile(path, encodeSavedGame(state, timedGame));
+}
+
+bool savedGameHolds(const std::filesystem::path& path, const GameState& state, const Settings& settings)
+{
+    const platform::LookupResult found = platform::findIgnoringCase(path);
+    if (path.empty() || !found.exists()) {
+        return false;
+    }
+    const platform::RegularFileRead read = platform::readRegularFile(found.path, kLongestSavedGame);
+    GameState saved = state;
+    if (!read.read
+        || !decodeSavedGame(std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()),
+                            settings.backId(), saved)) {
+        return false;
+    }
+    // Both through the writer, so that the backs of face-down cards and
+    // everything the file does not hold compare alike.
+    std::vector<std::uint8_t> inFile = encodeSavedGame(saved, settings.TimedGame);
+    std::vector<std::uint8_t> inPlay = encodeSavedGame(state, settings.TimedGame);
+    if (inFile.size() != inPlay.size()) {
+        return false;
+    }
+    for (const SavedGameLayout::Field field : {SavedGameLayout::elapsedTime, SavedGameLayout::score,
+                                               SavedGameLayout::undoAvailable, SavedGameLayout::gameRunning}) {
+        std::fill_n(inFile.begin() + static_cast<std::ptrdiff_t>(field.offset), field.size, 0);
+        std::fill_n(inPlay.begin() + static_cast<std::ptrdiff_t>(field.offset), field.size, 0);
+    }
+    const bool timedInFile = read.bytes[SavedGameLayout::timedGame.offset] != 0;
+    return inFile == inPlay && timedInFile == (settings.TimedGame != 0);
 }
 
 bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::filesystem::path& path)

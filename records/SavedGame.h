@@ -35,6 +35,13 @@ bool saveGame(GameHost& host, const GameState& state, const Settings& settings, 
 // not a KOVANI file"; `state` and `settings` are then unchanged.
 bool loadGame(GameHost& host, GameState& state, Settings& settings, const std::filesystem::path& path);
 
+// Whether the saved game at `path` (found as loadGame finds it) holds the
+// game in play as it stands, its clock aside: the same cards in the same
+// places, deals, moves and timing. Its elapsed time and score (which the
+// clock takes from), the undo flag and whether it was running may differ.
+[[nodiscard]] bool savedGameHolds(const std::filesystem::path& path, const GameState& state,
+                                  const Settings& settings);
+
 // Fills windowTitle with "Kovani - " and the name part of `path` (the last
 // component without its extension, at most 8 characters); it does not
 // change the window's caption.

@@ -9,6 +9,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/ui/Controls.h"
 #include "records/KeptGame.h"
+#include "records/SavedGame.h"
 #include "records/Statistics.h"
 
 namespace kovani {
@@ -23,9 +24,15 @@ constexpr std::uint16_t kOpeningCards = 30;
 
 }  // namespace
 
-bool Shell::gameHasMoves() const
+bool Shell::givingUpLosesGame() const
 {
-    return gameInPlay() && (state_.moveCount != 0 || state_.dealtCount > kOpeningCards);
+    if (!gameInPlay() || (state_.moveCount == 0 && state_.dealtCount <= kOpeningCards)) {
+        return false;
+    }
+    // Deviation: the classic game asked nothing and counted nothing; here a
+    // game saved and unchanged since lives on in its file, so giving it up
+    // loses nothing: Save and Restore serve as a checkpoint.
+    return !settings_.additions() || !savedGameHolds(state_.gameFilePath, state_, settings_);
 }
 
 bool Shell::mayGiveUpGame(bool restoring)
@@ -33,7 +40,7 @@ bool Shell::mayGiveUpGame(bool restoring)
     // Deviation: the classic game gave up the game in play at once, and
     // Undo could not bring it back; a game with moves is given up here only
     // when the player says so, No being the answer of Enter and Esc.
-    if (!settings_.additions() || !gameHasMoves()) {
+    if (!settings_.additions() || !givingUpLosesGame()) {
         return true;
     }
     return messageBox(mainWindow_, restoring ? kRestoreQuestion : kDealQuestion, "Kovani",
@@ -46,7 +53,7 @@ bool Shell::replaceGame(bool restoring, const std::function<bool()>& replace)
     if (!mayGiveUpGame(restoring)) {
         return false;
     }
-    const bool givingUp = gameHasMoves();
+    const bool givingUp = givingUpLosesGame();
     if (!replace()) {
         return false;
     }

@@ -172,7 +172,7 @@ LResult Shell::handleMessage(Window* window, unsigned message, WParam wParam, LP
     case kTimingChanged:
         // A game is timed or not from its start: the player changed it, and
         // the game in play is given up without a question.
-        if (gameHasMoves()) {
+        if (givingUpLosesGame()) {
             recordGame(std::nullopt);
         }
         dealGame(drawDealNumber());

@@ -226,9 +226,10 @@ private:
     [[nodiscard]] solver::SearchWorker& searches();
     // Cards are dealt and the game is not won.
     [[nodiscard]] bool gameInPlay() const;
-    // The game in play has a move (a card moved or dealt from the stock)
-    // and is not won: giving it up loses it.
-    [[nodiscard]] bool gameHasMoves() const;
+    // The game in play has a move (a card moved or dealt from the stock),
+    // is not won and does not live on unchanged in the file it was saved
+    // to or restored from: giving it up loses it.
+    [[nodiscard]] bool givingUpLosesGame() const;
     // Asks before a game with moves is given up for a new deal or a
     // restored game; true when it may be.
     bool mayGiveUpGame(bool restoring);

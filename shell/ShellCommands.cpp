@@ -149,13 +149,19 @@ void Shell::restoreCommand()
     if (showGameFileDialog(mainWindow_, kRestoreMode, state_, settings_) == 0) {
         return;
     }
+    // The game in play is asked about with its own file, which it may live
+    // on in unchanged, until the other one is read.
+    const std::string chosen = state_.gameFilePath;
+    const auto chosenTitle = state_.windowTitle;
+    state_.gameFilePath = path;
+    state_.windowTitle = title;
     if (!mayGiveUpGame(true)) {
-        state_.gameFilePath = path;
-        state_.windowTitle = title;
         return;
     }
     // The game in play is given up only when the other one is read.
-    const bool givingUp = gameHasMoves();
+    const bool givingUp = givingUpLosesGame();
+    state_.gameFilePath = chosen;
+    state_.windowTitle = chosenTitle;
     if (!restoreGame()) {
         return;
     }

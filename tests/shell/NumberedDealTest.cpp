@@ -197,7 +197,10 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     EXPECT_EQ(shell->state().dealtCount, saved.dealtCount);
     EXPECT_EQ(shell->dealNumber(), 0u);
 
-    // A game with moves is given up only after a question, and No keeps it.
+    // A game that lives on unchanged in its file is given up without a
+    // question; one changed since is given up only after a question, and
+    // No keeps it.
+    space();
     const GameState before = shell->state();
     device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
     shell->handOver(handOverRequest(1234, ""));

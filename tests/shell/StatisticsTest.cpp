@@ -170,6 +170,62 @@ TEST_F(StatisticsTest, TheClassicGameCountsNothingAndAsksNothing)
     EXPECT_FALSE(getMenu(main)->findItem(command::Statistics) != nullptr) << "no Statistics item";
 }
 
+// A game saved and unchanged since lives on in its file: giving it up for
+// a restore or a deal asks nothing and counts nothing. Changed since, it is
+// asked about and counts as any game; and No to the question leaves the
+// game with its own file.
+TEST_F(StatisticsTest, AGameSavedAndUnchangedSinceIsGivenUpWithoutAQuestionOrALoss)
+{
+    const auto command = [this](int id, const std::string& name, char answer = 0) {
+        device->call([this, name, answer] {
+            Window* dialog = system->activeWindow();
+            device->type(dialog, name).key(dialog, VK_RETURN);
+            if (answer != 0) {
+                device->call([this, answer] { device->type(system->activeWindow(), std::string(1, answer)); });
+            }
+        });
+        system->postMessage(main, WM_COMMAND, static_cast<WParam>(id), 0);
+        run();
+    };
+    testsupport::writeSavedGame(workFolder() / "other.kvn", testsupport::dealtGame(3), 0);
+    startWithFile(kIni);
+    space();
+    command(command::Save, "check");
+    ASSERT_TRUE(std::filesystem::exists(workFolder() / "check.kvn"));
+    device->wait(5000);  // the clock is no change
+    run();
+    std::size_t boxes = device->messageBoxes().size();
+    command(command::Restore, "check");
+    EXPECT_EQ(device->messageBoxes().size(), boxes) << "no question";
+    EXPECT_EQ(main->text(), "Kovani - check");
+    EXPECT_EQ(file_.load(), Statistics{}) << "no loss";
+
+    // Changed since: asked; No keeps the game and its own file.
+    space();
+    const GameState changed = shell->state();
+    command(command::Restore, "other", 'n');
+    ASSERT_EQ(device->messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(device->messageBoxes().back().text, kRestoreQuestion);
+    EXPECT_TRUE(shell->state() == changed);
+    EXPECT_EQ(std::filesystem::path(shell->state().gameFilePath).filename(), "check.kvn")
+        << "the declined file is not the game's file";
+    EXPECT_EQ(main->text(), "Kovani - check");
+    EXPECT_EQ(file_.load(), Statistics{});
+    // ... and Yes counts it.
+    command(command::Restore, "other", 'y');
+    EXPECT_EQ(main->text(), "Kovani - other");
+    Statistics expected;
+    countLoss(expected);
+    EXPECT_EQ(file_.load(), expected);
+
+    // A restored game is in its file too: a deal gives it up freely.
+    boxes = device->messageBoxes().size();
+    f2(false);
+    EXPECT_EQ(device->messageBoxes().size(), boxes) << "no question";
+    EXPECT_EQ(shell->state().dealtCount, 30);
+    EXPECT_EQ(file_.load(), expected);
+}
+
 // Statistics that cannot be read (a folder in their place) are said once in
 // the status line and left as they are; statistics that cannot be written
 // are said when a game counts, once until a write succeeds again.
