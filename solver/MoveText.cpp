@@ -36,11 +36,10 @@ std::string moveLine(const Move& move)
 
 std::string cardName(int face)
 {
+    // By what the card shows: its colour and its number, 1 to 13.
     static constexpr std::array<const char*, 4> colours = {"red", "blue", "green", "purple"};
-    static constexpr std::array<const char*, 14> values = {"",  "ace", "2",  "3",    "4",     "5",   "6",
-                                                           "7", "8",   "9", "10",   "jack", "queen", "king"};
     return std::string("the ") + colours[static_cast<std::size_t>(colourOf(face))] + " "
-         + values[static_cast<std::size_t>(valueOf(face))];
+         + std::to_string(valueOf(face));
 }
 
 std::string moveInWords(const GameState& state, const Move& move)

@@ -557,8 +557,9 @@ TEST(Solver, MovesAreWrittenInTheToolsWordsAndInAPlayersWords)
     EXPECT_EQ(moveInWords(game, {Move::Kind::Run, 4, 2, 0}),
               "move the green 8 and the card on it from column 5 into the empty column 1");
     EXPECT_EQ(moveInWords(game, {Move::Kind::Home, 4, 0, 0}), "send the red 7 from column 5 to a foundation");
-    EXPECT_EQ(cardName(face(Purple, 1)), "the purple ace");
-    EXPECT_EQ(cardName(face(Blue, 12)), "the blue queen");
+    EXPECT_EQ(cardName(face(Purple, 1)), "the purple 1");
+    EXPECT_EQ(cardName(face(Blue, 12)), "the blue 12");
+    EXPECT_EQ(cardName(face(Green, 13)), "the green 13");
 
     // Every deal but the last covers the ten columns; the last, four.
     const Move deal{Move::Kind::Deal, 0, 0, 0};
