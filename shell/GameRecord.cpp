@@ -6,6 +6,7 @@
 #include "shell/Shell.h"
 
 #include "engine/Foundations.h"
+#include "engine/Score.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/ui/Controls.h"
 #include "records/KeptGame.h"
@@ -23,6 +24,16 @@ constexpr std::uint16_t kOpeningCards = 30;
 
 
 }  // namespace
+
+std::string wonInWords(const GameState& state, bool timed)
+{
+    if (!timed) {
+        return "Won! Score " + std::to_string(state.score) + " in " + std::to_string(state.moveCount) + " moves.";
+    }
+    return "Won! Final score " + std::to_string(state.finalScore) + ": score " + std::to_string(state.score)
+         + ", moves bonus " + std::to_string(moveBonus(state.moveCount)) + ", time bonus "
+         + std::to_string(timeBonus(state.elapsedTime)) + ".";
+}
 
 bool Shell::givingUpLosesGame() const
 {

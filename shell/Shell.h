@@ -51,6 +51,11 @@ class KeptGameStore;
 inline constexpr std::string_view kDealQuestion = "Deal a new game? The game in play will count as lost.";
 inline constexpr std::string_view kRestoreQuestion = "Restore a saved game? The game in play will count as lost.";
 
+// What the status line says of a won game: a timed game's final score and
+// its parts ("Won! Final score 883: score 283, moves bonus 400, time bonus
+// 200."), an untimed game's score and moves.
+[[nodiscard]] std::string wonInWords(const GameState& state, bool timed);
+
 // The Statistics dialog's figures as it shows them, in its order: games
 // played, won, the win rate, the current streak, the longest winning and
 // losing streaks, the best score, time and fewest moves; "-" for none yet.

@@ -184,6 +184,13 @@ void Shell::endOfGame()
     const GameEnd end = checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest());
     if (end != GameEnd::NotOver) {
         recordWin();
+        // Deviation: after a timed win the classic status line went on
+        // showing the score before the bonuses, beside High Scores showing
+        // the final score; the line says the final score and its parts here
+        // until the next action.
+        if (settings_.additions()) {
+            say(wonInWords(state_, settings_.TimedGame != 0));
+        }
     }
     if (end == GameEnd::EarnsAPlace) {
         (void)showWinnerDialog();
@@ -244,12 +251,14 @@ void Shell::usingHelp() { helpOpen_ = winHelp(mainWindow_, "", HELP_HELPONHELP, 
 
 int Shell::showAboutBox()
 {
-    return runDialog(mainWindow_, "ABOUT", [](Window* dialog, unsigned message, WParam wParam, LParam) -> LResult {
+    return runDialog(mainWindow_, "ABOUT", [this](Window* dialog, unsigned message, WParam wParam, LParam) -> LResult {
         switch (message) {
         case WM_INITDIALOG:
             return 1;
         case WM_COMMAND:
-            if (wParam == 101) {
+            // Deviation: the classic About box took no Esc, which every
+            // other window of the game honours; here Esc closes it as Ok.
+            if (wParam == 101 || (wParam == IDCANCEL && settings_.additions())) {
                 endDialog(dialog, 1);
                 return 1;
             }

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -205,6 +206,7 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
     bool optionsEnded = false;
     bool haveFile = false;
     bool timeGiven = false;
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         const auto value = [&]() -> std::optional<std::string_view> {
@@ -213,6 +215,11 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
             }
             return std::string_view(arguments[++i]);
         };
+        // An option given twice would leave the player to guess which one
+        // counts.
+        if (!optionsEnded && arg.starts_with("--") && arg.size() > 2 && !seen.insert(std::string(arg)).second) {
+            return inQuotes(arg) + " is given twice: give each option once";
+        }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {

@@ -97,26 +97,39 @@ TEST_F(ShellTest, AcceleratorsOfGrayedItemsDoNothing)
     EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
 }
 
-TEST_F(ShellTest, AboutIgnoresEnterAndEscAndClosesWithOk)
+// The classic About box takes neither Enter nor Esc, only its Ok; the game
+// adds Esc, which every other window honours.
+TEST_F(ShellTest, AboutClosesWithOkAndEscButTheClassicOneOnlyWithOk)
 {
-    startWith("");
-    bool stillOpen = false;
-    device->call([&] {
-        Window* about = system->activeWindow();
-        ASSERT_NE(about, main);
-        EXPECT_EQ(about->text(), "About Kovani");
-        EXPECT_EQ(about->clientRect().width(), 332);
-        device->key(about, VK_RETURN).key(about, VK_ESCAPE);
-        device->call([&, about] {
-            stillOpen = system->isWindow(about);
-            device->key(about, VK_RETURN, modifier::Alt);  // nothing either
-            device->click(about, {66 * 2 + 34, 131 * 2 + 14});
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic" : "with the additions");
+        startWith(classic ? "[Defaults]\nClassic=1\n" : "");
+        bool openAfterEnter = false;
+        bool openAfterEsc = false;
+        device->call([&] {
+            Window* about = system->activeWindow();
+            ASSERT_NE(about, main);
+            EXPECT_EQ(about->text(), "About Kovani");
+            EXPECT_EQ(about->clientRect().width(), 332);
+            device->key(about, VK_RETURN);
+            device->call([&, about] {
+                openAfterEnter = system->isWindow(about);
+                device->key(about, VK_ESCAPE);
+                device->call([&, about] {
+                    openAfterEsc = system->isWindow(about);
+                    if (openAfterEsc) {
+                        device->key(about, VK_RETURN, modifier::Alt);  // nothing either
+                        device->click(about, {66 * 2 + 34, 131 * 2 + 14});
+                    }
+                });
+            });
         });
-    });
-    system->postMessage(main, WM_COMMAND, command::About, 0);
-    run();
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(system->activeWindow(), main);
+        system->postMessage(main, WM_COMMAND, command::About, 0);
+        run();
+        EXPECT_TRUE(openAfterEnter);
+        EXPECT_EQ(openAfterEsc, classic);
+        EXPECT_EQ(system->activeWindow(), main);
+    }
 }
 
 TEST_F(ShellTest, MissingDialogGivesTheSystemErrorBox)

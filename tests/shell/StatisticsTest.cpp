@@ -152,11 +152,32 @@ TEST_F(StatisticsTest, TheDialogShowsDashesAndResetAsksFirst)
     EXPECT_EQ(shown(), (std::array<std::string, 9>{"0", "0", "-", "-", "-", "-", "-", "-", "-"}));
 }
 
+// A timed win counts its final score, bonuses and all, and its time.
+TEST_F(StatisticsTest, ATimedWinCountsItsFinalScoreAndTime)
+{
+    const auto path = workFolder() / "timed.kvn";
+    GameState near = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}, {}, {}}, 12);
+    near.elapsedTime = 250;
+    testsupport::writeSavedGame(path, near, 1);
+    startWithFile("[Defaults]\nDeck=2\nKeepGame=0\nTimedGame=1\nBeep=0\n", path.string());
+    device->key(main, VK_F10).call([this] {
+        device->close(system->activeWindow());
+        device->call([this] { device->key(system->activeWindow(), VK_ESCAPE); });
+    });
+    run();
+    ASSERT_TRUE(columnsEmpty(shell->state())) << "won";
+    const Statistics figures = file_.load();
+    EXPECT_EQ(figures.bestScore, std::optional<std::int64_t>(shell->state().finalScore));
+    EXPECT_GT(shell->state().finalScore, shell->state().score);
+    EXPECT_EQ(figures.bestTime, std::optional<std::int64_t>(shell->state().elapsedTime));
+}
+
 TEST_F(StatisticsTest, TheClassicGameCountsNothingAndAsksNothing)
 {
     startWithFile("[Defaults]\nClassic=1\nDeck=2\nTimedGame=0\nBeep=0\n", nearlyWon());
     device->key(main, VK_F10).call([this] { device->key(system->activeWindow(), VK_RETURN); });
     run();
+    EXPECT_TRUE(shell->note().empty()) << "the classic status line says nothing of a win";
     device->key(main, VK_F2);
     run();
     space();

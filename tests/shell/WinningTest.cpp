@@ -294,6 +294,8 @@ TEST_F(WinningTest, TheLastCardHomeWinsAnUntimedGameWithTheCongratulation)
     for (const int id : {command::Pause, command::Save, command::Remove}) {
         EXPECT_TRUE(grayed(id)) << id;
     }
+    EXPECT_EQ(shell->note(), "Won! Score " + std::to_string(shell->state().score) + " in "
+                                 + std::to_string(shell->state().moveCount) + " moves.");
 }
 
 // A timed win whose final score earns a place: the Winner dialog takes the
@@ -326,6 +328,16 @@ TEST_F(WinningTest, ATimedWinTakesTheWinnersNameIntoTheHallOfFame)
         run();
         EXPECT_EQ(captions, (std::vector<std::string>{"Winner", "High Scores"})) << named;
         EXPECT_EQ(shell->state().finalScore, 2308) << "300, 8 kings home, 1000 and 1000";
+        // The status line says the final score and its parts until the
+        // next action; the clock's ticks leave it.
+        const std::string won = "Won! Final score 2308: score 308, moves bonus 1000, time bonus 1000.";
+        EXPECT_EQ(shell->note(), won);
+        device->wait(1500);
+        run();
+        EXPECT_EQ(shell->note(), won);
+        device->key(main, 'Q');
+        run();
+        EXPECT_TRUE(shell->note().empty());
         // The second round starts from the file the first one wrote; its
         // Close enters nothing.
         ASSERT_EQ(shell->highScores().count(), 1) << named;
