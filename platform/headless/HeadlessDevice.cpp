@@ -108,6 +108,8 @@ HeadlessDevice& HeadlessDevice::activate(Window* window)
     return push(makeEvent(InputEvent::Kind::Activated, window));
 }
 
+HeadlessDevice& HeadlessDevice::vanish(Window* window) { return push(makeEvent(InputEvent::Kind::Vanished, window)); }
+
 HeadlessDevice& HeadlessDevice::resize(Window* window, Size surface)
 {
     InputEvent event = makeEvent(InputEvent::Kind::Resized, window);

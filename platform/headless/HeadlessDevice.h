@@ -58,6 +58,8 @@ public:
     HeadlessDevice& close(Window* window);
     // The desktop gave a window the keyboard.
     HeadlessDevice& activate(Window* window);
+    // Another program destroyed a window's desktop window.
+    HeadlessDevice& vanish(Window* window);
     // The player gave a window whose class reflows a surface of `surface`.
     HeadlessDevice& resize(Window* window, Size surface);
     // The session ends (a logout, or a signal to end).

@@ -391,7 +391,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
         }
         for (const Entry& entry : windows_) {
             if (sdl::x11WindowOf(entry.desktop->handle()) == gone) {
-                input.kind = InputEvent::Kind::Close;
+                input.kind = InputEvent::Kind::Vanished;
                 input.window = entry.window;
                 return input;
             }

@@ -37,7 +37,8 @@ struct InputEvent {
         KeyDown,     // `key` a virtual-key code; `repeat` for auto-repeat
         KeyUp,
         Text,        // `text`: one typed character (Latin-1)
-        Close,       // the desktop's close button of `window`, or `window` gone from the desktop
+        Close,       // the desktop's close button of `window`
+        Vanished,    // `window` was destroyed on the desktop by another program
         Activated,   // the desktop gave `window` the keyboard
         Resized,     // the player gave `window` (one whose class reflows) a new size: `size` of its surface
         Quit,        // the session ends

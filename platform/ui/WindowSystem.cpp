@@ -202,6 +202,7 @@ void WindowSystem::destroyTree(Window* window)
         lastClick_ = {};
     }
     frames_.erase(window);
+    vanished_.erase(window);
     paintDepth_.erase(window);
     paintDirty_.erase(window);
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
@@ -330,6 +331,14 @@ bool WindowSystem::enableWindow(Window* window, bool enable)
             }
         }
         sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+        if (enable && !vanished_.empty()) {
+            for (const Window* w = window; w != nullptr; w = w->owner_) {
+                if (vanished_.count(w) != 0) {
+                    postMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                }
+            }
+        }
     }
     return wasDisabled;
 }

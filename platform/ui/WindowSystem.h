@@ -229,6 +229,9 @@ private:
     std::map<std::string, std::shared_ptr<const WindowClass>, std::less<>> classes_;
     std::vector<std::unique_ptr<Window>> windows_;  // creation order
     std::unordered_set<const Window*> live_;
+    // Windows gone from the desktop while disabled: each closes, and the
+    // windows they own are cancelled, as they are enabled again.
+    std::unordered_set<const Window*> vanished_;
     std::vector<std::unique_ptr<Window>> graveyard_;
     std::vector<Window*> zOrder_;  // top-level windows, topmost last
     std::deque<Msg> posted_;

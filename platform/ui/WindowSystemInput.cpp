@@ -245,6 +245,20 @@ bool WindowSystem::takeInput(Msg& msg)
             }
             msg = {event.window, WM_SYSCOMMAND, SC_CLOSE, 0};
             return true;
+        case InputEvent::Kind::Vanished:
+            // As its close button; a window its modal dialog holds
+            // disabled closes as soon as it is enabled again, and its
+            // dialog is cancelled now: a game whose window is gone must not
+            // run on unseen once the dialog is answered.
+            if (acceptsInput(event.window)) {
+                msg = {event.window, WM_SYSCOMMAND, SC_CLOSE, 0};
+                return true;
+            }
+            vanished_.insert(event.window);
+            if (Window* dialog = enabledDialogOf(*event.window)) {
+                postMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            continue;
         case InputEvent::Kind::Quit:
             // The end of the session or of the display closes the program's
             // first window, which it made before any other of its own: the

@@ -11,7 +11,8 @@
 # destroys it from another client. After each the keys go where the
 # keyboard is, without a click: F2 must deal a new game (its caption
 # changes) and F1 must open help. A game that no longer answers fails the
-# check; so does one that ended.
+# check; so does one that ended. Last, the game's own window destroyed while
+# a dialog holds it must end the game, its game kept.
 #
 # Needs: Xvfb (xvfb), openbox, xdotool, xprop (x11-utils), cc and the X11
 # headers (libx11-dev).
@@ -133,7 +134,24 @@ run_mode() {
     done
     "$work/xclose" "$main" || fail "$mode: cannot close the game's window"
     wait_end "$mode: the close request"
-    echo "vanish check: $mode: $rounds rounds, every window destroyed, the game answered each time"
+
+    # The game's own window destroyed while a dialog holds it: the dialog
+    # is cancelled and the game ends, its game kept, rather than running
+    # on unseen.
+    HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" XDG_STATE_HOME="$folder/home/.state" \
+        XDG_RUNTIME_DIR="$folder" "$program" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    main=$(appears '^Kovani - Deal [0-9]+$') || fail "$mode: no window \"Kovani - Deal N\" at the second start"
+    sleep 0.5
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+    xdotool key space
+    xdotool key --clearmodifiers alt+o s
+    appears '^Statistics$' >/dev/null || fail "$mode: Alt+O S opened no Statistics dialog"
+    "$work/xclose" --destroy "$main" || fail "$mode: cannot destroy the game's window"
+    wait_end "$mode: its window was destroyed under the Statistics dialog"
+    [[ -s "$folder/home/.state/kovani/kept-game.kvn" ]] || fail "$mode: the game whose window was destroyed is not kept"
+    echo "vanish check: $mode: $rounds rounds, every window destroyed, the game answered each time;" \
+        "its own window destroyed under a dialog ended it with its game kept"
 }
 
 start_xvfb 1280x1024

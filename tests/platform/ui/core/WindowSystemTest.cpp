@@ -314,6 +314,32 @@ TEST_F(WindowSystemTest, TheKeyboardGoesToTheDialogAndComesBackFromAWindowThatGo
     EXPECT_EQ(device->raises(), before) << "a window below the one with the keyboard takes nothing with it";
 }
 
+// A window destroyed on the desktop by another program closes as at its
+// close button; one its modal dialog holds disabled has the dialog
+// cancelled, and closes once it is enabled again, so that nothing of the
+// program runs on unseen.
+TEST_F(WindowSystemTest, AWindowThatVanishesClosesAndCancelsTheDialogHoldingIt)
+{
+    Window* dialog = create("Plain", WS_POPUP | WS_CAPTION | WS_VISIBLE, window, 20, 20, 100, 80);
+    ASSERT_NE(dialog, nullptr);
+    system->enableWindow(window, false);
+    extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
+        if (w == dialog && m == WM_DESTROY) {
+            system->enableWindow(window, true);  // as a modal loop does on its way out
+        }
+        return std::nullopt;
+    };
+    device->vanish(window);
+    system->pumpUntilIdle();
+    EXPECT_FALSE(system->isWindow(dialog)) << "the dialog is cancelled";
+    EXPECT_FALSE(system->isWindow(window)) << "and the window closes after it";
+
+    Window* alone = create("Plain", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, nullptr, 0, 0, 100, 80);
+    device->vanish(alone);
+    system->pumpUntilIdle();
+    EXPECT_FALSE(system->isWindow(alone));
+}
+
 TEST_F(WindowSystemTest, DestroyingAWindowInsideItsOwnProcedureIsSafe)
 {
     extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
