@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,11 +234,15 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     run();
     EXPECT_EQ(main->text(), "Kovani - Deal 77");
 
-    // At most 16 requests wait for a dialog; later ones are dropped at once.
-    device->call([this] {
+    // At most 16 requests wait for a dialog; later ones are dropped at once,
+    // which is said once.
+    std::string said;
+    device->call([this, &said] {
+        ::testing::internal::CaptureStderr();
         for (int n = 100; n < 120; ++n) {
             shell->handOver(handOverRequest(static_cast<std::uint32_t>(n), ""));
         }
+        said = ::testing::internal::GetCapturedStderr();
         device->call([this] { system->sendMessage(system->activeWindow(), WM_COMMAND, 101, 0); });
     });
     system->postMessage(main, WM_COMMAND, command::About, 0);
@@ -244,6 +250,8 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     device->advance(600);
     run();
     EXPECT_EQ(main->text(), "Kovani - Deal 115");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("later ones are dropped"), std::string::npos) << said;
 
     startWith("[Defaults]\nClassic=1\n");
     const GameState classic = shell->state();

@@ -11,8 +11,11 @@
 # destroys it from another client. After each the keys go where the
 # keyboard is, without a click: F2 must deal a new game (its caption
 # changes) and F1 must open help. A game that no longer answers fails the
-# check; so does one that ended. Last, the game's own window destroyed while
-# a dialog holds it must end the game, its game kept.
+# check; so does one that ended. Under openbox, each dialog and the message
+# box must offer neither minimise nor maximise, and a dialog must come back
+# with the game brought back from minimised, with the keyboard. Last, the
+# game's own window destroyed while a dialog holds it must end the game, its
+# game kept.
 #
 # Needs: Xvfb (xvfb), openbox, xdotool, xprop (x11-utils), cc and the X11
 # headers (libx11-dev).
@@ -94,10 +97,27 @@ vanish() {
     xdotool key --clearmodifiers "$@"
     local window
     window=$(appears "$name") || fail "$mode: $* opened no window \"$name\""
+    if [[ $mode == "under openbox" ]]; then
+        dialog_is_a_dialog "$window" "$name"
+    fi
     "$work/xclose" --destroy "$window" || fail "$mode: cannot destroy \"$name\""
     gone "$name" || fail "$mode: \"$name\" is still shown after it was destroyed"
     alive "$what"
     answers "$what"
+}
+
+# Under a window manager, a dialog or message box offers neither minimise
+# nor maximise; checked once for each.
+checked=" "
+dialog_is_a_dialog() {
+    [[ $checked == *" $2 "* ]] && return 0
+    checked+="$2 "
+    local actions
+    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+    [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "$mode: the window manager does not manage \"$2\": $actions"
+    if [[ $actions == *MINIMIZE* || $actions == *MAXIMIZE* ]]; then
+        fail "$mode: \"$2\" may be minimised or maximised: $actions"
+    fi
 }
 
 run_mode() {
@@ -132,6 +152,19 @@ run_mode() {
         sleep 0.1
         vanish '^Kovani$' F2
     done
+    if [[ $mode == "under openbox" ]]; then
+        # The game minimised and brought back with a dialog up: the dialog
+        # comes with it and has the keyboard.
+        xdotool key --clearmodifiers alt+o s
+        appears '^Statistics$' >/dev/null || fail "$mode: Alt+O S opened no Statistics dialog"
+        xdotool windowminimize --sync "$main" || fail "$mode: cannot minimise the game"
+        gone '^Statistics$' || fail "$mode: the Statistics dialog stayed when the game was minimised"
+        xdotool windowactivate --sync "$main" >/dev/null 2>&1
+        appears '^Statistics$' >/dev/null || fail "$mode: the Statistics dialog did not come back with the game"
+        sleep 0.3
+        xdotool key Return
+        gone '^Statistics$' || fail "$mode: Enter did not reach the Statistics dialog brought back with the game"
+    fi
     "$work/xclose" "$main" || fail "$mode: cannot close the game's window"
     wait_end "$mode: the close request"
 
