@@ -237,5 +237,47 @@ TEST(FitGeometry, AGivenScaleStartsAtTheCornerAndItsSizesGiveEachOtherBack)
     EXPECT_EQ(screen.pixel(49, 39), picture.pixel(24, 19));
 }
 
+// The desktop is measured in the layer's pixels at the board's scale: a
+// desktop place lies in the layer pixel whose square holds it, on either
+// side of the main screen's corner. A screen left of or above the main one
+// (negative places) is measured as one right of or below it is: moved by a
+// whole number of layer pixels, a place's layer pixel moves by as many.
+TEST(Scale, ATargetPlaceLiesInThePicturePixelHoldingItOnEitherSideOfZero)
+{
+    struct Case {
+        Scale scale;
+        int place;
+        int inverse;
+    };
+    const Case cases[] = {
+        {{1, 1}, -7, -7},
+        {{2, 1}, 1280, 640},
+        {{2, 1}, -1280, -640},
+        {{2, 1}, -1279, -640},
+        {{2, 1}, -1, -1},
+        {{3, 2}, 1280, 853},
+        {{3, 2}, -1280, -854},   // a 1280 pixel wide screen left of the main one
+        {{3, 2}, -768, -512},
+        {{3, 2}, -1, -1},
+        {{1061, 580}, 1920, 1049},
+        {{1061, 580}, -1920, -1050},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.scale.inverse(c.place), c.inverse)
+            << c.place << " at " << c.scale.numerator << "/" << c.scale.denominator;
+    }
+    for (const Scale scale : {Scale{2, 1}, Scale{3, 2}, Scale{9, 5}, Scale{1061, 580}}) {
+        SCOPED_TRACE(std::to_string(scale.numerator) + "/" + std::to_string(scale.denominator));
+        const int step = static_cast<int>(scale.numerator);  // desktop pixels of `denominator` layer pixels
+        for (int place = 0; place < 2 * step; ++place) {
+            for (const int screens : {1, 2, 3}) {
+                ASSERT_EQ(scale.inverse(place - screens * step),
+                          scale.inverse(place) - screens * static_cast<int>(scale.denominator))
+                    << place << " moved left by " << screens * step;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

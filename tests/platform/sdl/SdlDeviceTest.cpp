@@ -5,6 +5,7 @@
 
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowSystem.h"
+#include "tests/platform/sdl/FrameExtents.h"
 
 #include <gtest/gtest.h>
 
@@ -347,8 +348,8 @@ Size desktopSize(const sdl::SdlWindow& desktop)
 
 // Dialogs and message boxes take the scale the game's board is shown at, as
 // the board's window changes size: exact blocks at a whole scale, sharp at a
-// fraction, presses landing on the pixel under them; the classic size keeps
-// every pixel as it was.
+// fraction, presses landing on the pixel under them, the dialog staying
+// about its middle; the classic size keeps every pixel as it was.
 TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
 {
     Window* board = showTopLevel("SdlTest", "Kovani board", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
@@ -368,6 +369,15 @@ TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
     }
     sdl::SdlWindow* desktop = screen_->desktopWindow(*dialog);
     ASSERT_NE(desktop, nullptr);
+    // The middle, in half desktop pixels.
+    const auto middle = [desktop] {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(desktop->handle(), &x, &y);
+        const Size size = desktopSize(*desktop);
+        return Point{2 * x + size.width, 2 * y + size.height};
+    };
+    const Point opened = middle();
     struct Step {
         Size board;
         Size dialog;
@@ -384,6 +394,8 @@ TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
         SDL_SetWindowSize(boardDesktop->handle(), step.board.width, step.board.height);
         pumpFor(200);
         ASSERT_EQ(desktopSize(*desktop), step.dialog);
+        EXPECT_NEAR(middle().x, opened.x, 1);
+        EXPECT_NEAR(middle().y, opened.y, 1);
         const Scale scale = desktop->scale();
         EXPECT_EQ(scale, boardDesktop->geometry().scale());
         // The square's inside is red at every scale, its surroundings not.
@@ -442,6 +454,8 @@ TEST_F(SdlDeviceTest, AWindowThatReflowsIsGivenTheSizeThePlayerMakesIt)
     SDL_SetWindowSize(desktop->handle(), 301, 201);
     pumpFor(200);
     EXPECT_EQ(window->surface().size(), (Size{151, 101}));
+    EXPECT_EQ(desktopSize(*desktop), (Size{301, 201})) << "not pushed to the picture's 302 x 202";
+    EXPECT_EQ(desktop->surfacePixel({300, 200}), kBoardPixel) << "drawn out to the new corner";
     system_->destroyWindow(window);
 }
 
@@ -503,6 +517,80 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstSizeCase{"RememberedTooLarge", 0, {Size{9000, 7000}, false}, true, {}},
                       FirstSizeCase{"ScaleOverRemembered", 1, {Size{900, 700}, false}, false, {675, 580}}),
     [](const ::testing::TestParamInfo<FirstSizeCase>& param) { return std::string(param.param.name); });
+
+// The window manager tells the frame it drew a moment after the game's
+// window shows: a window that with that frame would not fit the work area
+// is made the largest of its shape that does, and moved wholly onto it,
+// frame and all. The frame here has borders only right and below: SDL
+// places a window by its frame's corner, which without a window manager is
+// the window's own. The right border is the one that makes it not fit.
+TEST(SdlDeviceFrame, ASizableWindowFitsTheWorkAreaWithTheFrameToldLater)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        GTEST_SKIP() << "no DISPLAY";
+    }
+    std::string error;
+    SDL_Rect usable{};
+    auto device = openAgain(error, 0, {Size{1240, 800}, false});
+    ASSERT_TRUE(device) << error;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const sdl::FrameExtents frame{0, 60, 0, 24};
+    // A work area that holds the window 30 pixels in, but not its frame.
+    if (usable.w < 1240 + 30 || usable.w >= 1240 + frame.right || usable.h < 800 + 30 + frame.bottom) {
+        GTEST_SKIP() << "made for a work area about 1280 pixels wide, not " << usable.w << "x" << usable.h;
+    }
+    SdlDevice* screen = device.get();
+    WindowSystem system(std::move(device));
+    system.registerClass({"SdlTest", 0, testProc, CursorShape::Arrow, kBoard});
+    CreateParams params;
+    params.className = "SdlTest";
+    params.text = "Kovani framed";
+    params.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    params.x = usable.x + 30;
+    params.y = usable.y + 30;
+    params.width = 600;
+    params.height = 400 + metrics::kCaptionHeight;
+    Window* window = system.createWindow(params);
+    ASSERT_NE(window, nullptr);
+    system.showWindow(window, SW_SHOW);
+    SDL_Window* handle = screen->desktopWindow(*window)->handle();
+    const auto pump = [&](std::uint64_t ms) {
+        const std::uint64_t end = screen->nowMs() + ms;
+        while (screen->nowMs() < end) {
+            system.pumpUntilIdle();
+            screen->waitForInput(end);
+        }
+        system.pumpUntilIdle();
+    };
+    pump(100);
+    const auto place = [handle] {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(handle, &x, &y);
+        SDL_GetWindowSize(handle, &w, &h);
+        return Rect::ofSize(x, y, w, h);
+    };
+    ASSERT_EQ(place(), Rect::ofSize(usable.x + 30, usable.y + 30, 1240, 800)) << "no frame yet: it fits as it is";
+
+    ASSERT_TRUE(sdl::sayFrameExtents(handle, frame));
+    pump(100);
+    // The desktop's next word about the window (the frame's drawing).
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(handle);
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    pump(200);
+    const Rect fitted = place();
+    EXPECT_EQ(fitted.width(), usable.w - frame.right) << "the width with the right border is the work area's";
+    EXPECT_NEAR(fitted.width() * 400.0 / fitted.height(), 600.0, 2.0) << "the shape is kept";
+    EXPECT_GE(fitted.left, usable.x);
+    EXPECT_LE(fitted.right + frame.right, usable.x + usable.w) << "the right border on the work area";
+    EXPECT_LE(fitted.bottom + frame.bottom, usable.y + usable.h);
+}
 
 // The display's name comes from the environment, so the message that it
 // cannot be opened must not send its control bytes to the terminal.

@@ -119,8 +119,9 @@ TEST_F(HelpViewerTest, OpensAtEachOfTheGamesKeywordsInOneWindow)
     EXPECT_FALSE(viewer()->canGoBack());
 }
 
-// Beside the game, right or left, when the desktop has room, else where it
-// covers the least of the game; on the game's own desktop and never off it.
+// Beside the game when the desktop has room: on the right wherever it fits
+// there whole, else on the side with more room; else where it covers the
+// least of the game; on the game's own desktop and never off it.
 TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
 {
     struct Case {
@@ -134,6 +135,8 @@ TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
         {{0, 0, 1024, 768}, {40, 40}, {544, 40}, 480},
         {{0, 0, 1024, 768}, {300, 500}, {300, 52}, 480},    // above the game, covering none of it
         {{0, 0, 1920, 1080}, {1200, 40}, {712, 40}, 480},   // left, where the right has no room
+        {{0, 0, 1920, 1080}, {700, 40}, {1383, 40}, 480},   // right, whole there, though the left has more room
+        {{0, 0, 1920, 1080}, {757, 40}, {1440, 40}, 480},   // right, just whole there, to the desktop's edge
         {{0, 0, 1055, 590}, {22, 0}, {705, 0}, 350},        // narrower beside a game made larger
         {{0, 0, 400, 300}, {0, 0}, {0, 0}, 480},
         {{1920, 0, 3840, 1080}, {1960, 900}, {2643, 640}, 480},
