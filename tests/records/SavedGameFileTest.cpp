@@ -315,6 +315,20 @@ TEST(SavedGameFile, GamesThatBreakTheRulesOfTheGameAreRefused)
              }
          }},
         {"a pile whose top is not the card of its count", [](GameState& s) { s.foundations[0].cards[3] = 4; }},
+        // The piles still hold the faces of the cards that went home, and
+        // no more: only the top against its count, or the red 4 on a pile
+        // and in play at once, tells these from a sound game.
+        {"a red 3 alone on a pile, the red ace and 2 on the other",
+         [](GameState& s) {
+             s.foundationCounts[0] = 2;
+             s.foundationCounts[1] = 1;
+             s.foundations[1].cards[1] = 3;
+         }},
+        {"a pile that claims the red 4 while it is in play",
+         [](GameState& s) {
+             s.foundationCounts[0] = 4;
+             s.foundations[0].cards[4] = 4;
+         }},
         {"an empty pile without its marker", [](GameState& s) { s.foundations[7].cards[0] = 0; }},
         {"a face-up card showing another card's face",
          [&](GameState& s) {
@@ -322,6 +336,11 @@ TEST(SavedGameFile, GamesThatBreakTheRulesOfTheGameAreRefused)
              card.face = static_cast<std::uint16_t>(card.face % kFaceCount + 1);
          }},
         {"a face-down card on a face-up card", [&](GameState& s) { s.cards[topOf(s, 5)].face = 101; }},
+        {"a face-down card on a face-up card, its column's top as a face-down card's",
+         [&](GameState& s) {
+             s.cards[topOf(s, 5)].face = 101;
+             s.topY[5] = static_cast<std::int16_t>(s.topY[5] - (kFaceUpStep - kFaceDownStep));
+         }},
         {"a card at y 0", [&](GameState& s) { s.cards[topOf(s, 4)].y = 0; }},
         {"a card in another column's place", [&](GameState& s) { s.cards[topOf(s, 4)].x += kColumnPitch; }},
         {"a card apart from the card beneath, its column's top with it",
@@ -338,6 +357,13 @@ TEST(SavedGameFile, GamesThatBreakTheRulesOfTheGameAreRefused)
         GameState check = before;
         ASSERT_TRUE(decodeSavedGame(encodeSavedGame(base, 1), 101, check)) << "the game before the damage is sound";
         ASSERT_EQ(check.topY[1], 70);
+        bool redFourInPlay = false;
+        for (const Column& column : base.columns) {
+            for (int slot = 1; slot <= column.count; ++slot) {
+                redFourInPlay = redFourInPlay || base.deckOrder[column.slots[slot]] == 4;
+            }
+        }
+        ASSERT_TRUE(redFourInPlay);
     }
     for (const Case& c : cases) {
         GameState damaged = base;

@@ -175,7 +175,7 @@ TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
 // Deal 1 with its whole stock dealt at once cannot be won. Nothing is looked
 // at while the stock lasts; the deal that empties it is said lost by the
 // watch, once: after the next action the board is not looked at again, and
-// H says it at once. A new deal starts afresh.
+// H says it at once. A new deal starts afresh. The classic game says nothing.
 TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
 {
     startDeal(1);
@@ -201,6 +201,16 @@ TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
     run();
     EXPECT_TRUE(shell->note().empty());
     EXPECT_FALSE(shell->searching()) << "a new deal has its stock";
+
+    // The classic game never says a game is lost: nothing is looked at.
+    startDeal(1, "[Defaults]\nClassic=1\nDeck=2\n");
+    for (int i = 0; i < 8; ++i) {
+        space();
+    }
+    ASSERT_EQ(shell->state().stockEmpty, 1);
+    EXPECT_FALSE(shell->searching());
+    waitForTheSolver();
+    EXPECT_TRUE(shell->note().empty()) << shell->note();
 }
 
 // With the stock out and the game still won by a line, the watch says

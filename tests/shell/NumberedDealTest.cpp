@@ -87,10 +87,12 @@ TEST_F(NumberedDealTest, EveryDealHasANumberNamedInTheCaption)
     EXPECT_EQ(main->text(), "Kovani - Deal " + std::to_string(first));
     EXPECT_EQ(deckInPlay(), deckOf(first));
 
+    ++clock.ticks;  // a moment later
     device->key(main, VK_F2);
     run();
     const std::uint32_t second = shell->dealNumber();
     ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first) << "a deal a moment later is another deal";
     EXPECT_EQ(main->text(), "Kovani - Deal " + std::to_string(second));
     EXPECT_EQ(deckInPlay(), deckOf(second)) << "dealt as --deal deals it";
 
@@ -183,6 +185,8 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     for (const char* bare : {"", "deal 0", "deal 2147483648", "deal -1", "open relative.kvn", "open ", "raise"}) {
         EXPECT_EQ(parseHandOverRequest(bare).kind, HandOverRequest::Kind::Raise) << bare;
     }
+    // A path cut short by a NUL byte names another file than the one sent.
+    EXPECT_EQ(parseHandOverRequest(std::string_view("open /a\0b.kvn", 13)).kind, HandOverRequest::Kind::Raise);
 
     startWith("[Defaults]\nKeepGame=0\nTimedGame=0\n");
     shell->handOver(handOverRequest(1234, ""));
@@ -210,13 +214,16 @@ TEST_F(NumberedDealTest, ASecondStartsRequestIsCarriedOutByTheRunningGame)
     EXPECT_EQ(device->messageBoxes().back().text, kDealQuestion);
     EXPECT_TRUE(shell->state() == before) << "Enter answers No";
 
-    // A file that cannot be read is said as the Restore command says it,
-    // and the game in play stays, with its name.
+    // A saved game handed over asks the Restore command's question. A file
+    // that cannot be read is said as the Restore command says it, and the
+    // game in play stays, with its name.
+    const std::size_t boxes = device->messageBoxes().size();
     device->call([this] { answerYes(); });
     device->call([this] { device->key(system->activeWindow(), VK_RETURN); });
     shell->handOver(handOverRequest(0, (workFolder() / "missing.kvn").string()));
     run();
-    ASSERT_FALSE(device->messageBoxes().empty());
+    ASSERT_EQ(device->messageBoxes().size(), boxes + 2);
+    EXPECT_EQ(device->messageBoxes()[boxes].text, kRestoreQuestion);
     EXPECT_EQ(device->messageBoxes().back().text, "Unable to open game file specified");
     EXPECT_TRUE(shell->state() == before);
     EXPECT_EQ(main->text(), "Kovani - saved");

@@ -252,6 +252,18 @@ TEST_F(PreferenceTest, SwitchingTheTimedGameDealsANewGame)
         testsupport::PictureOnFailure picture(shown, timed ? "untimed" : "timed");
         EXPECT_EQ(testsupport::differingPixels(shown, expectedStatusRight(!timed)), 0);
     }
+
+    // The classic game deals as its Deal does: no deal number, and its own
+    // caption.
+    startWith("[Defaults]\nClassic=1\n");
+    space();
+    openPreference([this](Window* dialog) {
+        click(dialog, kTimedGame);
+        click(dialog, PreferenceDialog::kOkId);
+    });
+    EXPECT_EQ(shell->state().dealtCount, 30) << "a new game";
+    EXPECT_EQ(shell->dealNumber(), 0u);
+    EXPECT_EQ(main->text(), "Kovani");
 }
 
 TEST_F(PreferenceTest, TheTimedGameSwitchedTwiceDealsNothing)

@@ -29,9 +29,13 @@
 
 namespace kovani::test {
 
+// The seconds never move; the finer reading stands still too until a test
+// moves it on, as the real clock moves between two deals.
 class FixedClock : public Clock {
 public:
     [[nodiscard]] std::int64_t secondsNow() const override { return 777'777; }
+    [[nodiscard]] std::uint64_t ticksNow() const override { return ticks; }
+    std::uint64_t ticks = 777'777;
 };
 
 class ShellFixture : public ::testing::Test {

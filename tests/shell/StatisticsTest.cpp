@@ -9,6 +9,7 @@
 #include "engine/Foundations.h"
 #include "platform/dialogs/DialogItems.h"
 #include "records/Statistics.h"
+#include "shell/PreferenceDialog.h"
 #include "tests/support/SavedGames.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kovani {
 namespace {
@@ -24,6 +26,13 @@ namespace {
 using namespace platform;
 
 constexpr const char* kIni = "[Defaults]\nDeck=2\nKeepGame=0\nTimedGame=0\nBeep=0\n";
+
+// Ten columns of two face-down cards and one face-up card: the red 5 on top
+// of column 0 goes onto the red 6 on top of column 1.
+const std::vector<std::vector<int>> kOneMoveAtHand = {
+    {-30, -31, 5}, {-32, -33, 6}, {-34, -35, 34}, {-36, -37, 9}, {-38, -39, 20},
+    {-40, -41, 45}, {-42, -43, 13}, {-44, -2, 1}, {-3, -4, 35}, {-7, -8, 22},
+};
 
 class StatisticsTest : public test::ShellFixture {
 protected:
@@ -127,6 +136,84 @@ TEST_F(StatisticsTest, WinsAndGamesGivenUpCountAndNothingElseDoes)
     EXPECT_EQ(file_.load(), expected);
 }
 
+// One move of a card between columns, with nothing dealt from the stock, is
+// a game with moves: asked about before a deal gives it up, and lost on Yes.
+TEST_F(StatisticsTest, OneMoveBetweenColumnsMakesAGameWithMoves)
+{
+    const auto path = workFolder() / "board.kvn";
+    testsupport::writeSavedGame(path, testsupport::boardOf(kOneMoveAtHand), 0);
+    startWithFile(kIni, path.string());
+    // The keyboard cursor to column 0, Enter lifts the red 5, Right, Enter
+    // puts it on the red 6.
+    for (const unsigned key : {VK_TAB, VK_RETURN, VK_RIGHT, VK_RETURN}) {
+        device->key(main, key);
+        run();
+    }
+    ASSERT_EQ(shell->state().columns[1].count, 4) << "the red 5 moved";
+    ASSERT_EQ(shell->state().moveCount, 1);
+    ASSERT_EQ(shell->state().dealtCount, 30);
+
+    const std::size_t boxes = device->messageBoxes().size();
+    const GameState moved = shell->state();
+    f2(false);
+    ASSERT_EQ(device->messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(device->messageBoxes().back().text, "Deal a new game? The game in play will count as lost.");
+    EXPECT_TRUE(shell->state() == moved) << "No keeps the game";
+    EXPECT_EQ(file_.load(), Statistics{});
+    f2(true);
+    EXPECT_EQ(shell->state().moveCount, 0) << "Yes deals";
+    Statistics expected;
+    countLoss(expected);
+    EXPECT_EQ(file_.load(), expected);
+}
+
+// Switching Timed game deals a new game without a question: the game in
+// play counts as lost when it has moves, and not when it has none.
+TEST_F(StatisticsTest, SwitchingTheTimedGameGivesUpTheGameInPlay)
+{
+    const auto switchTimedGame = [this] {
+        device->call([this] {
+            Window* dialog = system->activeWindow();
+            device->click(dialog, centreOf(getDlgItem(dialog, PreferenceDialog::kTimedGameId)))
+                .click(dialog, centreOf(getDlgItem(dialog, PreferenceDialog::kOkId)));
+        });
+        system->postMessage(main, WM_COMMAND, command::Preference, 0);
+        run();
+    };
+    startWithFile(kIni);
+    space();
+    const std::size_t boxes = device->messageBoxes().size();
+    switchTimedGame();
+    ASSERT_EQ(shell->settings().TimedGame, 1);
+    EXPECT_EQ(shell->state().dealtCount, 30) << "a new game";
+    EXPECT_EQ(device->messageBoxes().size(), boxes) << "no question";
+    Statistics expected;
+    countLoss(expected);
+    EXPECT_EQ(file_.load(), expected);
+
+    switchTimedGame();
+    ASSERT_EQ(shell->settings().TimedGame, 0);
+    EXPECT_EQ(file_.load(), expected) << "a game without a move is no loss";
+}
+
+TEST(StatisticsFigures, TheWinRateIsRoundedToTheNearestWholePercent)
+{
+    struct Case {
+        std::int64_t won;
+        std::int64_t played;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {2, 3, "67 %"}, {1, 3, "33 %"}, {1, 8, "13 %"}, {1, 200, "1 %"}, {1, 201, "0 %"}, {0, 4, "0 %"}, {4, 4, "100 %"},
+    };
+    for (const Case& c : cases) {
+        Statistics figures;
+        figures.played = c.played;
+        figures.won = c.won;
+        EXPECT_EQ(statisticsFigures(figures)[2], c.rate) << c.won << " won of " << c.played;
+    }
+}
+
 TEST_F(StatisticsTest, TheDialogShowsDashesAndResetAsksFirst)
 {
     Statistics figures;
@@ -135,6 +222,25 @@ TEST_F(StatisticsTest, TheDialogShowsDashesAndResetAsksFirst)
     ASSERT_TRUE(file_.save(figures));
     startWithFile(kIni);
     EXPECT_EQ(shown(), (std::array<std::string, 9>{"2", "1", "50 %", "1 loss", "1", "1", "700", "250 s", "140"}));
+
+    // The dialog opens with Ok focused, so that Space, as Enter, closes it
+    // and nothing resets it by a stray key. (Were Reset focused, its
+    // question is answered No and the dialog closed with Esc.)
+    const std::size_t boxes = device->messageBoxes().size();
+    device->call([this] {
+        Window* dialog = system->activeWindow();
+        EXPECT_EQ(system->focus(), getDlgItem(dialog, IDOK));
+        device->key(dialog, VK_SPACE).call([this, dialog] {
+            if (system->activeWindow() != main && system->activeWindow() != dialog) {
+                device->type(system->activeWindow(), "n").call([this, dialog] { device->key(dialog, VK_ESCAPE); });
+            }
+        });
+    });
+    system->postMessage(main, WM_COMMAND, command::Statistics, 0);
+    run();
+    EXPECT_EQ(system->activeWindow(), main) << "closed";
+    EXPECT_EQ(device->messageBoxes().size(), boxes) << "no question";
+    EXPECT_EQ(file_.load(), figures);
 
     for (const bool yes : {false, true}) {
         device->call([this, yes] {

@@ -220,7 +220,10 @@ TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
 
 // A budget in positions stops the search at the same place on every
 // machine, however loaded: deal 131 is won within 50,000 positions and not
-// within 40,000, run after run.
+// within 40,000, run after run. Only the default time limit gives way to
+// the budget: a limit the player asked for still holds, given before the
+// budget or after it (deal 33 takes far longer than a millisecond to reach
+// 200,000 positions).
 TEST_F(KvnsolveTest, ABudgetInPositionsGivesTheSameAnswerEverywhere)
 {
     for (int round = 0; round < 2; ++round) {
@@ -230,6 +233,15 @@ TEST_F(KvnsolveTest, ABudgetInPositionsGivesTheSameAnswerEverywhere)
         const ToolRun enough = run({"--positions", "50000", "--deal", "131"});
         EXPECT_EQ(enough.status, 0);
         EXPECT_EQ(enough.lines().front(), "winnable");
+    }
+    const std::vector<std::vector<std::string>> bothLimits = {{"--limit", "0.001", "--positions", "200000"},
+                                                              {"--positions", "200000", "--limit", "0.001"}};
+    for (std::vector<std::string> arguments : bothLimits) {
+        const std::string first = arguments.front();
+        arguments.insert(arguments.end(), {"--deal", "33"});
+        const ToolRun r = run(arguments);
+        EXPECT_EQ(r.status, 2) << first << " first";
+        EXPECT_EQ(r.out, "unknown (time limit of 0.001 s reached)\n") << first << " first";
     }
 }
 
