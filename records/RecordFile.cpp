@@ -79,7 +79,7 @@ std::string readFailureInWords(const std::filesystem::path& file, const platform
     const std::error_code error = read.error;
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
         const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-        return ::access(folder.c_str(), X_OK) != 0 ? "its folder cannot be opened" : "it may not be read";
+        return ::access(folder.c_str(), X_OK) != 0 ? "the folder cannot be opened" : "you may not read the file";
     }
     if (error == std::errc::is_a_directory) {
         return "a folder stands in its place";

@@ -26,7 +26,7 @@ namespace kovani {
 [[nodiscard]] std::string writeFailureInWords(std::error_code error);
 
 // Why a record that stands under its name could not be read (its content
-// aside), as the player would say it: "its folder cannot be opened", "a
+// aside), as the player would say it: "the folder cannot be opened", "a
 // folder stands in its place".
 [[nodiscard]] std::string readFailureInWords(const std::filesystem::path& file, const platform::RegularFileRead& read);
 

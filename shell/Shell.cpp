@@ -249,6 +249,11 @@ LResult Shell::onCreate(Window* window)
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
         state_.score = 0;
     }
+    // Statistics that cannot be read are said from the start, before a game
+    // that would count in them is played.
+    if (statistics_ != nullptr && settings_.additions()) {
+        (void)statistics_->load();
+    }
 
     kovani::setMenuItemEnabled(window, command::Undo, 0);
     kovani::setMenuItemEnabled(window, command::Remove, 0);

@@ -182,7 +182,7 @@ TEST(Statistics, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver)
         Statistics s;
         countLoss(s);
         const bool untouched = !file.save(s);
-        return none && untouched && file.unreadable() == std::optional<std::string>("it may not be read") ? 0 : 11;
+        return none && untouched && file.unreadable() == std::optional<std::string>("you may not read the file") ? 0 : 11;
     };
     if (::getuid() == 0) {
         const pid_t child = ::fork();

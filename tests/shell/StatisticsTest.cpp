@@ -361,11 +361,15 @@ TEST_F(StatisticsTest, StatisticsThatCannotBeReadOrKeptAreSaidInTheWindow)
     std::filesystem::create_directories(file_.file() / "inside");
     ::testing::internal::CaptureStderr();
     startWithFile(kIni);
+    device->wait(500);
+    run();
+    EXPECT_EQ(shell->note(), "Your statistics cannot be read: a folder stands in its place.")
+        << "said from the start, before a game counts";
     space();
     f2(true);
     device->wait(500);
     run();
-    EXPECT_EQ(shell->note(), "Your statistics cannot be read: a folder stands in its place.");
+    EXPECT_TRUE(shell->note().empty()) << "said once: " << shell->note();
     space();
     f2(true);
     device->wait(500);
