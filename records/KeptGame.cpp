@@ -169,7 +169,7 @@ KeptGameStore::Outcome KeptGameStore::take(std::uint16_t backId, GameState& stat
     }
     if (!file.read) {
         unreadable_ = readFailureInWords(file_, file);
-        complain("the kept game " + named(file_) + " cannot be read (" + file.why
+        complain("the kept game " + named(file_) + " cannot be read: " + *unreadable_ + " (" + file.why
                  + "); it is left as it is, a new game starts and is not kept this run");
         return Outcome::Unreadable;
     }

@@ -153,7 +153,7 @@ Statistics StatisticsFile::load()
     }
     if (!read.read) {
         unreadable_ = readFailureInWords(file_, read);
-        complain("the statistics in " + named(file_) + " cannot be read (" + read.why
+        complain("the statistics in " + named(file_) + " cannot be read: " + *unreadable_ + " (" + read.why
                  + "); the file is left as it is, and no game counts in it this run");
         return {};
     }
