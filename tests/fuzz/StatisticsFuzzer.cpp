@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 8 != 0) {
         return 0;
     }
-    const StatisticsFile file(folder.path() / "statistics.ini");
+    StatisticsFile file(folder.path() / "statistics.ini");
     fuzz::writeFile(file.file(), std::span(data, size));
     const Statistics loaded = file.load();
     check(parseStatistics(text) ? loaded == *parseStatistics(text) : loaded == Statistics{}, "read, or started again");

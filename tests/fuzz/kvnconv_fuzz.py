@@ -54,10 +54,10 @@ SCENARIOS = [
     ("several spellings", ["friday"], {"FRIDAY.kvn": GAME, "Friday.kvn": DECOY}, None, None),
     ("two names", ["OLDGAME", "NEWGAME"], {"OLDGAME.KVN": GAME},
      {"NEWGAME.KVN": CONVERTED}, {"OLDGAME.KVN": None, "NEWGAME.KVN": GAME}),
-    ("two names, new taken", ["OLDGAME", "NEWGAME"], {"OLDGAME.KVN": GAME, "NEWGAME.KVN": DECOY},
-     {"NEWGAME.KVN": CONVERTED}, None),
+    # A file under the new name is never replaced.
+    ("two names, new taken", ["OLDGAME", "NEWGAME"], {"OLDGAME.KVN": GAME, "NEWGAME.KVN": DECOY}, None, None),
     ("two names, new in other case", ["OLDGAME", "NEWGAME"], {"OLDGAME.KVN": GAME, "newgame.kvn": DECOY},
-     {"newgame.kvn": CONVERTED}, None),
+     None, None),
     ("two names, into a folder", ["OLDGAME", "saved/NEWGAME"], {"OLDGAME.KVN": GAME, "saved/": None},
      {"saved/NEWGAME.KVN": CONVERTED}, {"OLDGAME.KVN": None, "saved/NEWGAME.KVN": GAME}),
     ("two names, no such folder", ["OLDGAME", "nowhere/NEWGAME"], {"OLDGAME.KVN": GAME}, None, None),
