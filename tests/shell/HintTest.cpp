@@ -167,7 +167,9 @@ TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
         EXPECT_GT(moves, 104) << "every card went home, one at a time";
         ASSERT_EQ(device->messageBoxes().size(), 1u) << "after " << moves << " moves";
         EXPECT_EQ(device->messageBoxes()[0].text, "Congratulations, you've won!!");
-        EXPECT_TRUE(shell->note().empty()) << "a won game is said lost or hinted at: " << shell->note();
+        EXPECT_EQ(shell->note(), "Won! Score " + std::to_string(shell->state().score) + " in "
+                                     + std::to_string(shell->state().moveCount) + " moves.")
+            << "a won game is said lost or hinted at";
     }
 }
 
@@ -246,8 +248,8 @@ TEST_F(HintTest, NoLineWithinTheBudgetIsSaidAndNotSearchedAgain)
 }
 
 // The words of a hint fit the status line at the classic size, the longest
-// a move can take too (a purple queen carrying eleven cards from column 10
-// onto the other purple king in column 9).
+// a move can take too (a purple 12 carrying eleven cards from column 10
+// onto the other purple 13 in column 9).
 TEST_F(HintTest, TheWordsOfAHintFitTheClassicStatusLine)
 {
     startDeal(7);
@@ -258,12 +260,12 @@ TEST_F(HintTest, TheWordsOfAHintFitTheClassicStatusLine)
     to.count = 1;
     for (int slot = 1; slot <= from.count; ++slot) {
         from.slots[slot] = static_cast<std::uint16_t>(slot);
-        game.deckOrder[slot] = static_cast<std::uint16_t>(39 + 13 - slot);  // purple queen down
+        game.deckOrder[slot] = static_cast<std::uint16_t>(39 + 13 - slot);  // purple 12 down
     }
     to.slots[1] = 13;
-    game.deckOrder[13] = 52;  // a purple king
+    game.deckOrder[13] = 52;  // a purple 13
     const std::string longest = solver::hintWords(game, solver::Move{solver::Move::Kind::Run, 9, 12, 8});
-    EXPECT_EQ(longest, "Move the purple queen and the 11 cards on it from column 10 onto the purple king in column 9.");
+    EXPECT_EQ(longest, "Move the purple 12 and the 11 cards on it from column 10 onto the purple 13 in column 9.");
     ASSERT_EQ(shell->statusWindow()->clientRect().width(), 675);
     const int room = 675 - 3;
     EXPECT_LE(DeviceContext::memory().textExtent(longest).width, room);
