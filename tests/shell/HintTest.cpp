@@ -467,6 +467,40 @@ TEST_F(HintTest, TheMarksFrameTheCardsThatMoveAndWhereTheyGo)
     EXPECT_GT(intoEmpty, 0);
 }
 
+// A search may end while the question whether to give the game up is
+// open, and say a hint, a lost game or no line found then; what it said
+// goes with the game the player gives up.
+TEST_F(HintTest, WhatTheSolverSaidOfAGameGivenUpGoesWithIt)
+{
+    struct Case {
+        std::uint32_t number;
+        int deals;
+        std::uint64_t budget;
+    };
+    for (const Case& game : {Case{1, 7, Shell::kHintPositions}, Case{7, 1, Shell::kHintPositions}, Case{7, 1, 1}}) {
+        SCOPED_TRACE("deal " + std::to_string(game.number) + ", budget " + std::to_string(game.budget));
+        startDeal(game.number);
+        for (int i = 0; i < game.deals; ++i) {
+            space();
+        }
+        shell->setHintBudget(game.budget);
+        holdTheResultOf([this] { commandNow(command::Hint); });
+        std::string said;
+        device->call([this, &said] {
+            said = shell->note();
+            answerYes();
+        });
+        commandNow(command::Deal);
+        EXPECT_FALSE(said.empty()) << "nothing was said while the question was open";
+        ASSERT_EQ(shell->state().dealtCount, 30) << "a new deal";
+        run();
+        EXPECT_TRUE(shell->note().empty()) << shell->note();
+        EXPECT_FALSE(shell->hintMarks().has_value());
+        EXPECT_FALSE(shell->shownHint().has_value());
+        expectTheScreenOfAFullRepaint("the new deal");
+    }
+}
+
 // The words of a hint fit the status line at the classic size, the longest
 // a move can take too (a purple 12 carrying eleven cards from column 10
 // onto the other purple 13 in column 9).
