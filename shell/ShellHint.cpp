@@ -119,6 +119,11 @@ void Shell::endNote()
 
 void Shell::newGameBegun()
 {
+    // What the solver said of the game before goes with it: a search may
+    // end while the question whether to give that game up is open.
+    if (shownHint_ || note_ == kLost || note_ == kNotFound) {
+        endNote();
+    }
     hints_.clear();
     lostSaid_ = false;
     boardSeen_.reset();

@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 namespace kovani {
@@ -28,9 +33,88 @@ using namespace platform;
 constexpr const char* kIni = "[Defaults]\nDeck=2\nKeepGame=0\nTimedGame=0\n";
 constexpr const char* kLooking = "Looking for a winning line...";
 constexpr const char* kLost = "This game can no longer be won.";
+constexpr const char* kNotFound = "No winning line found in 10 seconds.";
+
+// The headless device, counting what the solver's thread posts to the
+// window: a test can then act between a search's end and the window taking
+// its result, as a player may.
+class PostCountingDevice : public HeadlessDevice {
+public:
+    void wakeFromAnyThread() override { posts.fetch_add(1); }
+    std::atomic<int> posts{0};
+};
+
+// Numbered deal `number` as the game deals it, then `deals` deals from the
+// stock.
+GameState dealtGame(std::uint32_t number, int deals)
+{
+    GameState game;
+    initColumnX(game);
+    shuffleNumberedDeal(game, number);
+    dealOpening(game, Settings{}.backId());
+    game.gameRunning = 1;
+    for (Foundation& pile : game.foundations) {
+        pile.cards[0] = kEmptyPileMarker;  // as a new game leaves them, for the file
+    }
+    solver::QuietHost host;
+    for (int i = 0; i < deals; ++i) {
+        EXPECT_TRUE(solver::playMove(game, host, Settings{}, {solver::Move::Kind::Deal, 0, 0, 0}));
+    }
+    return game;
+}
+
+std::string text(const Rect& r)
+{
+    std::ostringstream out;
+    out << '(' << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ')';
+    return out.str();
+}
 
 class HintTest : public test::ShellFixture {
 protected:
+    std::unique_ptr<HeadlessDevice> makeDevice() override
+    {
+        auto counting = std::make_unique<PostCountingDevice>();
+        posting_ = counting.get();
+        return counting;
+    }
+
+    // A command, a key or a click handled at once, ahead of a search's
+    // result that waits to be taken.
+    void commandNow(int id) { system->sendMessage(main, WM_COMMAND, static_cast<WParam>(id), 0); }
+    void spaceNow()
+    {
+        system->sendMessage(main, WM_KEYDOWN, VK_SPACE, 0);
+        system->sendMessage(main, WM_KEYUP, VK_SPACE, 0);
+    }
+    void clickNow(int x, int y)
+    {
+        system->sendMessage(main, WM_MOUSEMOVE, 0, makeLParam(x, y));
+        system->sendMessage(main, WM_LBUTTONDOWN, MK_LBUTTON, makeLParam(x, y));
+        system->sendMessage(main, WM_LBUTTONUP, 0, makeLParam(x, y));
+    }
+
+    // Runs `startSearch` and waits until the search it starts has posted
+    // its result, leaving it for the window to take.
+    void holdTheResultOf(const std::function<void()>& startSearch)
+    {
+        const int before = posting_->posts;
+        startSearch();
+        ASSERT_TRUE(shell->searching());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (posting_->posts == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(posting_->posts, before) << "the solver never reported";
+    }
+
+    void restore(const GameState& game)
+    {
+        const auto path = folder_.path() / "restored.kvn";
+        testsupport::writeSavedGame(path, game, 0);
+        startGame(kIni, path.string());
+    }
+
     void pressH()
     {
         device->key(main, 'H');
@@ -65,6 +149,7 @@ protected:
     }
 
     test::TemporaryFolder folder_{"kovani-hint"};
+    PostCountingDevice* posting_ = nullptr;
 };
 
 TEST_F(HintTest, AHintIsMarkedAndSaidUntilTheNextActionAndChangesNothing)
@@ -167,8 +252,9 @@ TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
         EXPECT_GT(moves, 104) << "every card went home, one at a time";
         ASSERT_EQ(device->messageBoxes().size(), 1u) << "after " << moves << " moves";
         EXPECT_EQ(device->messageBoxes()[0].text, "Congratulations, you've won!!");
-        EXPECT_EQ(shell->note().rfind("Won! Score ", 0), 0u)
-            << "a won game is said won, never lost or hinted at: " << shell->note();
+        EXPECT_EQ(shell->note(), "Won! Score " + std::to_string(shell->state().score) + " in "
+                                     + std::to_string(shell->state().moveCount) + " moves.")
+            << "a won game is said won, never lost or hinted at";
     }
 }
 
@@ -256,9 +342,178 @@ TEST_F(HintTest, NoLineWithinTheBudgetIsSaidAndNotSearchedAgain)
     EXPECT_EQ(shell->note(), "No winning line found in 10 seconds.");
 }
 
+// Deal 3 with its whole stock dealt at once is lost, but the watch's small
+// budget runs out before it can tell: the watch then says nothing, not
+// even that it found no line, and leaves the board to the hint, whose
+// larger budget proves the game lost.
+TEST_F(HintTest, AGameTheWatchCannotDecideIsLeftToTheHint)
+{
+    startDeal(3);
+    for (int i = 0; i < 8; ++i) {
+        space();
+    }
+    ASSERT_EQ(shell->state().stockEmpty, 1);
+    waitForTheSolver();
+    EXPECT_TRUE(shell->note().empty()) << "no hint was asked for: " << shell->note();
+    pressH();
+    EXPECT_NE(shell->note(), kNotFound) << "the watch's budget taken for the hint's";
+    waitForTheSolver();
+    EXPECT_EQ(shell->note(), kLost);
+}
+
+// A search's result that comes after the board it was for has changed is
+// dropped, whatever was asked for since: after a deal from the stock and a
+// new hint (deal 2392 is not decided in seconds), and after a new game,
+// which asks nothing when the game given up lives on in its file (deal 1
+// after seven deals, lost).
+TEST_F(HintTest, AResultForABoardThatHasChangedIsDropped)
+{
+    startDeal(2392);
+    shell->setHintBudget(1);  // no line at once
+    holdTheResultOf([this] { commandNow(command::Hint); });
+    spaceNow();
+    shell->setHintBudget(Shell::kHintPositions);
+    commandNow(command::Hint);
+    run();
+    EXPECT_TRUE(shell->searching()) << "the new board's search goes on";
+    EXPECT_EQ(shell->note(), kLooking) << "the board before's answer taken for the new board's";
+
+    restore(dealtGame(1, 7));
+    holdTheResultOf([this] { commandNow(command::Hint); });
+    commandNow(command::Deal);
+    ASSERT_EQ(shell->state().dealtCount, 30) << "a new deal, without a question";
+    run();
+    EXPECT_TRUE(shell->note().empty()) << "the game given up said of the new one: " << shell->note();
+    pressH();
+    EXPECT_NE(shell->note(), kLost);
+}
+
+// Turning a card up makes a new board: a hint found for the board before
+// is not shown on it.
+TEST_F(HintTest, ATurnUpMakesANewBoard)
+{
+    GameState game = dealtGame(7, 0);
+    const solver::Result line = solver::solve(game, {});
+    ASSERT_EQ(line.verdict, solver::Verdict::Winnable);
+    solver::QuietHost host;
+    std::size_t played = 0;
+    for (; played < line.moves.size() && line.moves[played].kind != solver::Move::Kind::Turn; ++played) {
+        ASSERT_TRUE(solver::playMove(game, host, Settings{}, line.moves[played]));
+    }
+    ASSERT_LT(played, line.moves.size()) << "the line turns no card up";
+    restore(game);
+    const GameState& board = shell->state();
+    const CardRecord& card = board.cards[board.columns[line.moves[played].from].top()];
+    ASSERT_TRUE(isFaceDown(card.face));
+
+    holdTheResultOf([this] { commandNow(command::Hint); });
+    clickNow(card.x + 20, card.y + 10);
+    ASSERT_FALSE(isFaceDown(card.face)) << "the click turned the card up";
+    run();
+    EXPECT_FALSE(shell->shownHint().has_value()) << "the hint of the board before";
+    EXPECT_FALSE(shell->hintMarks().has_value());
+    EXPECT_TRUE(shell->note().empty()) << shell->note();
+    EXPECT_FALSE(shell->searching());
+}
+
+// The frames of a hint, on the board as it lies before the move: around
+// the stock for a deal; around the card for a turn-up; around the card and
+// the pile it goes to for a card sent home; around the whole run and the
+// card it goes onto, or the empty column, for a run. Checked along a whole
+// winning line against where the cards lie before and after each move.
+TEST_F(HintTest, TheMarksFrameTheCardsThatMoveAndWhereTheyGo)
+{
+    startDeal(7);
+    GameState game = shell->state();
+    const solver::Result line = solver::solve(game, {});
+    ASSERT_EQ(line.verdict, solver::Verdict::Winnable);
+    const auto place = [](const CardRecord& card) { return text(Rect::ofSize(card.x, card.y, kCardSize, kCardSize)); };
+    solver::QuietHost host;
+    std::array<int, 4> kinds{};
+    int longRuns = 0;
+    int intoEmpty = 0;
+    for (const solver::Move& move : line.moves) {
+        SCOPED_TRACE(solver::moveLine(move));
+        const GameState before = game;
+        const HintMarks marks = hintMarksFor(before, move);
+        ASSERT_TRUE(solver::playMove(game, host, Settings{}, move));
+        ++kinds[static_cast<std::size_t>(move.kind)];
+        const std::uint16_t top = before.columns[move.from].top();
+        switch (move.kind) {
+        case solver::Move::Kind::Deal:
+            EXPECT_EQ(text(marks.from), text(Rect::ofSize(kStockX, kStockY, kCardSize, kCardSize)));
+            EXPECT_FALSE(marks.to.has_value());
+            break;
+        case solver::Move::Kind::Turn:
+            EXPECT_EQ(text(marks.from), place(before.cards[top]));
+            EXPECT_FALSE(marks.to.has_value());
+            break;
+        case solver::Move::Kind::Home:
+            EXPECT_EQ(text(marks.from), place(before.cards[top]));
+            ASSERT_TRUE(marks.to.has_value());
+            EXPECT_EQ(text(*marks.to), place(game.cards[top])) << "the pile the card went to";
+            break;
+        case solver::Move::Kind::Run: {
+            // The run's first card, found where the run went.
+            const Column& landed = game.columns[move.to];
+            const CardRecord& first = before.cards[landed.slots[landed.count - move.count + 1]];
+            const CardRecord& last = before.cards[top];
+            EXPECT_EQ(text(marks.from), text({first.x, first.y, first.x + kCardSize, last.y + kCardSize}));
+            ASSERT_TRUE(marks.to.has_value());
+            const Column& target = before.columns[move.to];
+            if (target.count == 0) {
+                EXPECT_EQ(text(*marks.to), place(game.cards[landed.slots[1]])) << "the empty column";
+                ++intoEmpty;
+            } else {
+                EXPECT_EQ(text(*marks.to), place(before.cards[target.top()]));
+            }
+            longRuns += move.count > 1 ? 1 : 0;
+            break;
+        }
+        }
+    }
+    EXPECT_TRUE(std::all_of(kinds.begin(), kinds.end(), [](int n) { return n > 0; })) << "every kind of move";
+    EXPECT_GT(longRuns, 0);
+    EXPECT_GT(intoEmpty, 0);
+}
+
+// A search may end while the question whether to give the game up is
+// open, and say a hint, a lost game or no line found then; what it said
+// goes with the game the player gives up.
+TEST_F(HintTest, WhatTheSolverSaidOfAGameGivenUpGoesWithIt)
+{
+    struct Case {
+        std::uint32_t number;
+        int deals;
+        std::uint64_t budget;
+    };
+    for (const Case& game : {Case{1, 7, Shell::kHintPositions}, Case{7, 1, Shell::kHintPositions}, Case{7, 1, 1}}) {
+        SCOPED_TRACE("deal " + std::to_string(game.number) + ", budget " + std::to_string(game.budget));
+        startDeal(game.number);
+        for (int i = 0; i < game.deals; ++i) {
+            space();
+        }
+        shell->setHintBudget(game.budget);
+        holdTheResultOf([this] { commandNow(command::Hint); });
+        std::string said;
+        device->call([this, &said] {
+            said = shell->note();
+            answerYes();
+        });
+        commandNow(command::Deal);
+        EXPECT_FALSE(said.empty()) << "nothing was said while the question was open";
+        ASSERT_EQ(shell->state().dealtCount, 30) << "a new deal";
+        run();
+        EXPECT_TRUE(shell->note().empty()) << shell->note();
+        EXPECT_FALSE(shell->hintMarks().has_value());
+        EXPECT_FALSE(shell->shownHint().has_value());
+        expectTheScreenOfAFullRepaint("the new deal");
+    }
+}
+
 // The words of a hint fit the status line at the classic size, the longest
-// a move can take too (a purple queen carrying eleven cards from column 10
-// onto the other purple king in column 9).
+// a move can take too (a purple 12 carrying eleven cards from column 10
+// onto the other purple 13 in column 9).
 TEST_F(HintTest, TheWordsOfAHintFitTheClassicStatusLine)
 {
     startDeal(7);
@@ -269,10 +524,10 @@ TEST_F(HintTest, TheWordsOfAHintFitTheClassicStatusLine)
     to.count = 1;
     for (int slot = 1; slot <= from.count; ++slot) {
         from.slots[slot] = static_cast<std::uint16_t>(slot);
-        game.deckOrder[slot] = static_cast<std::uint16_t>(39 + 13 - slot);  // purple queen down
+        game.deckOrder[slot] = static_cast<std::uint16_t>(39 + 13 - slot);  // purple 12 down
     }
     to.slots[1] = 13;
-    game.deckOrder[13] = 52;  // a purple king
+    game.deckOrder[13] = 52;  // a purple 13
     const std::string longest = solver::hintWords(game, solver::Move{solver::Move::Kind::Run, 9, 12, 8});
     EXPECT_EQ(longest, "Move the purple 12 and the 11 cards on it from column 10 onto the purple 13 in column 9.");
     ASSERT_EQ(shell->statusWindow()->clientRect().width(), 675);

@@ -76,7 +76,7 @@ protected:
         const auto path = *platform::profilePath("kovani.ini");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << ini;
-        auto owned = std::make_unique<platform::HeadlessDevice>();
+        std::unique_ptr<platform::HeadlessDevice> owned = makeDevice();
         device = owned.get();
         system = std::make_unique<platform::WindowSystem>(std::move(owned));
         const std::filesystem::path help =
@@ -88,6 +88,13 @@ protected:
         ASSERT_TRUE(shell->start(commandLine, platform::SW_SHOWNORMAL));
         main = shell->mainWindow();
         run();
+    }
+
+    // The device each start of the game runs on; a test may give one that
+    // records more.
+    virtual std::unique_ptr<platform::HeadlessDevice> makeDevice()
+    {
+        return std::make_unique<platform::HeadlessDevice>();
     }
 
     bool run() { return shell->handlePendingMessages(); }

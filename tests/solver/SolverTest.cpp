@@ -19,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace kovani::solver {
@@ -487,6 +489,77 @@ TEST(Solver, ANewSearchOnTheWorkerStopsTheOneGoingOn)
     }
     EXPECT_EQ(results.size(), 1u) << "the search stopped by the worker's end reported";
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+}
+
+// A kept line answers for its own deck only: the same board with another
+// stock to come (two of its cards change places) is off the line, and the
+// board given up is not given up with the other stock.
+TEST(Solver, HintsOfOneDeckDoNotAnswerForAnother)
+{
+    const GameState start = numberedDeal(4);
+    const Result solved = solve(start, {});
+    ASSERT_EQ(solved.verdict, Verdict::Winnable);
+    GameState other = start;
+    int swapped = kCardCount - 1;
+    while (other.deckOrder[swapped] == other.deckOrder[kCardCount]) {
+        --swapped;
+    }
+    ASSERT_GT(swapped, start.dealtCount) << "both cards in the stock";
+    std::swap(other.deckOrder[swapped], other.deckOrder[kCardCount]);
+    ASSERT_EQ(Position::fromGame(other)->exactFingerprint(), Position::fromGame(start)->exactFingerprint())
+        << "the two boards show the same";
+
+    HintLine hints;
+    hints.keep(start, solved.moves);
+    ASSERT_TRUE(hints.onLine(start).has_value());
+    EXPECT_FALSE(hints.onLine(other).has_value());
+    hints.giveUp(start);
+    ASSERT_TRUE(hints.givenUp(start));
+    EXPECT_FALSE(hints.givenUp(other));
+}
+
+// A search cancelled while it goes on, or while it waits for the one before
+// to stop, reports nothing; the same search left alone reports.
+TEST(Solver, ACancelledSearchOnTheWorkerReportsNothing)
+{
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::vector<std::uint64_t> tickets;
+    SearchWorker worker([&](std::uint64_t ticket, Result) {
+        const std::lock_guard lock(mutex);
+        tickets.push_back(ticket);
+        reported.notify_all();
+    });
+    const auto reportWithin = [&](std::chrono::milliseconds time) {
+        std::unique_lock lock(mutex);
+        return reported.wait_for(lock, time, [&] { return !tickets.empty(); });
+    };
+    // Deal 2392 uses up this budget in about a tenth of a second.
+    const GameState game = numberedDeal(2392);
+    Limits budget;
+    budget.seconds = 60;
+    budget.positions = 100000;
+
+    const auto begun = std::chrono::steady_clock::now();
+    const std::uint64_t alone = worker.start(game, budget);
+    ASSERT_TRUE(reportWithin(std::chrono::seconds(60)));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(tickets, std::vector<std::uint64_t>{alone});
+        tickets.clear();
+    }
+    const auto longEnough = 2 * took + std::chrono::milliseconds(200);
+
+    (void)worker.start(game, budget);
+    std::this_thread::sleep_for(took / 4);
+    worker.cancel();
+    EXPECT_FALSE(reportWithin(longEnough)) << "cancelled while going on";
+
+    (void)worker.start(game, budget);
+    (void)worker.start(game, budget);
+    worker.cancel();
+    EXPECT_FALSE(reportWithin(longEnough)) << "cancelled while waiting";
 }
 
 TEST(Solver, LimitsEndTheSearchWithUnknownAndSayWhich)
