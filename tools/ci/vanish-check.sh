@@ -120,17 +120,23 @@ dialog_is_a_dialog() {
     fi
 }
 
-run_mode() {
-    mode=$1
-    local folder="$work/$mode"
-    mkdir -p "$folder/home"
-    cd "$folder" || fail "cannot enter $folder"
+# Starts the game with a home of its own in $folder, waits for its window
+# ($main) and gives it the keyboard.
+start_game() {
     HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" XDG_STATE_HOME="$folder/home/.state" \
         XDG_RUNTIME_DIR="$folder" "$program" >"$work/game.log" 2>&1 &
     game_pid=$!
-    main=$(appears '^Kovani - Deal [0-9]+$') || fail "$mode: no window \"Kovani - Deal N\""
+    main=$(appears '^Kovani - Deal [0-9]+$') || fail "$mode: no window \"Kovani - Deal N\" ($1)"
     sleep 0.5
     xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+}
+
+run_mode() {
+    mode=$1
+    folder="$work/$mode"
+    mkdir -p "$folder/home"
+    cd "$folder" || fail "cannot enter $folder"
+    start_game "the first start"
     for round in $(seq "$rounds"); do
         xdotool key F1
         local help
@@ -171,12 +177,7 @@ run_mode() {
     # The game's own window destroyed while a dialog holds it: the dialog
     # is cancelled and the game ends, its game kept, rather than running
     # on unseen.
-    HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" XDG_STATE_HOME="$folder/home/.state" \
-        XDG_RUNTIME_DIR="$folder" "$program" >"$work/game.log" 2>&1 &
-    game_pid=$!
-    main=$(appears '^Kovani - Deal [0-9]+$') || fail "$mode: no window \"Kovani - Deal N\" at the second start"
-    sleep 0.5
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+    start_game "the second start"
     xdotool key space
     xdotool key --clearmodifiers alt+o s
     appears '^Statistics$' >/dev/null || fail "$mode: Alt+O S opened no Statistics dialog"

@@ -35,24 +35,49 @@ namespace {
 // A name of this test process alone, so that parallel runs never meet.
 std::string uniqueName(const char* what) { return std::string("kovani-test-") + what + "-" + std::to_string(::getpid()); }
 
+// The requests a holder of the name took, in order, from its thread.
 class RaiseCounter {
 public:
-    void raised()
+    void raised(const std::string& request = {})
     {
         std::lock_guard lock(mutex_);
         ++count_;
+        requests_.push_back(request);
         changed_.notify_all();
+    }
+    void listenOn(SingleInstance& holder)
+    {
+        holder.listen([this](const std::string& request) { raised(request); });
     }
     bool waitFor(int count, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] { return count_ >= count; });
     }
+    [[nodiscard]] std::vector<std::string> requests()
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int count_ = 0;
+    std::vector<std::string> requests_;
+};
+
+// The address of an abstract socket name.
+struct AbstractAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    explicit AbstractAddress(const std::string& name)
+    {
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    }
+    [[nodiscard]] const sockaddr* raw() const { return reinterpret_cast<const sockaddr*>(&address); }
 };
 
 using Outcome = SingleInstance::Outcome;
@@ -83,7 +108,7 @@ TEST_P(SingleInstancePlaces, SecondClaimAsksTheFirstToRaise)
     EXPECT_EQ(outcome, Outcome::Claimed);
 
     RaiseCounter counter;
-    first->listen([&counter](const std::string&) { counter.raised(); });
+    counter.listenOn(*first);
     for (int start = 1; start <= 2; ++start) {
         std::optional<SingleInstance> second = claim(name, outcome);
         EXPECT_FALSE(second.has_value());
@@ -102,15 +127,7 @@ TEST_P(SingleInstancePlaces, TheRequestOfASecondStartArrivesWhole)
     std::optional<SingleInstance> first = claim(name, outcome);
     ASSERT_TRUE(first.has_value());
     RaiseCounter counter;
-    std::mutex mutex;
-    std::vector<std::string> received;
-    first->listen([&](const std::string& request) {
-        {
-            const std::lock_guard lock(mutex);
-            received.push_back(request);
-        }
-        counter.raised();
-    });
+    counter.listenOn(*first);
     const std::vector<std::string> requests = {"", "deal 1234", "open /tmp/a game\nwith two lines.kvn",
                                                std::string(5000, 'x'), std::string(20000, 'y'), "deal 7"};
     for (const std::string& request : requests) {
@@ -118,8 +135,8 @@ TEST_P(SingleInstancePlaces, TheRequestOfASecondStartArrivesWhole)
         EXPECT_EQ(outcome, Outcome::AnotherRunning);
     }
     ASSERT_TRUE(counter.waitFor(5));
-    const std::lock_guard lock(mutex);
-    EXPECT_EQ(received, (std::vector<std::string>{requests[0], requests[1], requests[2], requests[3], requests[5]}));
+    EXPECT_EQ(counter.requests(),
+              (std::vector<std::string>{requests[0], requests[1], requests[2], requests[3], requests[5]}));
 }
 
 TEST_P(SingleInstancePlaces, NameIsFreeAgainOnceTheHolderIsGone)
@@ -203,17 +220,14 @@ struct Squatter {
 
     explicit Squatter(const std::string& name)
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + 1, name.data(), name.size());
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const AbstractAddress address(name);
         listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(listener, 0) != 0) {
+        if (::bind(listener, address.raw(), address.length) != 0 || ::listen(listener, 0) != 0) {
             return;
         }
         for (int i = 0; i < 64; ++i) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            if (::connect(fd, address.raw(), address.length) != 0) {
                 ::close(fd);
                 break;
             }
@@ -278,22 +292,11 @@ TEST(SingleInstance, SlowAndSilentClientsHoldUpNobody)
     std::optional<SingleInstance> holder = SingleInstance::claimIn(name, outcome, std::nullopt);
     ASSERT_TRUE(holder.has_value());
     RaiseCounter counter;
-    std::mutex mutex;
-    std::vector<std::string> received;
-    holder->listen([&](const std::string& request) {
-        {
-            const std::lock_guard lock(mutex);
-            received.push_back(request);
-        }
-        counter.raised();
-    });
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    counter.listenOn(*holder);
+    const AbstractAddress address(name);
     const auto connectOne = [&] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? fd : (::close(fd), -1);
+        return ::connect(fd, address.raw(), address.length) == 0 ? fd : (::close(fd), -1);
     };
     const int trickler = connectOne();
     ASSERT_GE(trickler, 0);
@@ -324,17 +327,14 @@ TEST(SingleInstance, SlowAndSilentClientsHoldUpNobody)
     }
     ::close(trickler);
     EXPECT_FALSE(counter.waitFor(2, std::chrono::milliseconds(500)));
-    {
-        const std::lock_guard lock(mutex);
-        EXPECT_EQ(received, (std::vector<std::string>{"deal 7"})) << "a request not whole within a second is dropped";
-    }
+    EXPECT_EQ(counter.requests(), (std::vector<std::string>{"deal 7"})) << "a request not whole within a second is dropped";
 
     // A flood of silent clients, more than are served at once: a start
     // waits at most half a second, and after them the name answers.
     std::vector<int> flood;
     for (int i = 0; i < 40; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        if (::connect(fd, address.raw(), address.length) == 0) {
             flood.push_back(fd);
         } else {
             ::close(fd);
@@ -378,7 +378,7 @@ TEST(SingleInstance, AnotherUserNeitherStopsTheGameNorRaisesIt)
     std::optional<SingleInstance> ours = SingleInstance::claimIn(mine, outcome, std::nullopt);
     ASSERT_TRUE(ours.has_value());
     RaiseCounter counter;
-    ours->listen([&counter](const std::string&) { counter.raised(); });
+    counter.listenOn(*ours);
     {
         OtherUser intruder;
         ASSERT_TRUE(startAsOtherUser(intruder, [&] {
