@@ -110,7 +110,7 @@ int Position::topRunLength(int column) const
     if (n == 0 || (top(column) & kFaceDownBit) != 0) {
         return 0;
     }
-    const std::uint8_t* c = &cards_[start_[column]];
+    const std::uint8_t* c = cards_.data() + start_[column];
     int length = 1;
     while (length < n && fitsOn(c[n - length], c[n - length - 1])) {
         ++length;
@@ -161,7 +161,7 @@ void Position::insertCard(int column, std::uint8_t card)
 {
     const int at = start_[column + 1];
     const int end = start_[kColumnCount];
-    std::memmove(&cards_[at + 1], &cards_[at], static_cast<std::size_t>(end - at));
+    std::memmove(cards_.data() + at + 1, cards_.data() + at, static_cast<std::size_t>(end - at));
     cards_[at] = card;
     for (int c = column + 1; c <= kColumnCount; ++c) {
         ++start_[c];
@@ -200,27 +200,30 @@ void Position::home(int column)
     }
     const int at = start_[column + 1] - 1;
     const int end = start_[kColumnCount];
-    std::memmove(&cards_[at], &cards_[at + 1], static_cast<std::size_t>(end - at - 1));
+    std::memmove(cards_.data() + at, cards_.data() + at + 1, static_cast<std::size_t>(end - at - 1));
     cards_[end - 1] = 0;
     for (int c = column + 1; c <= kColumnCount; ++c) {
         --start_[c];
     }
 }
 
+// The cards are moved by pointers, which may point one past the last card
+// (a run at the end of the last column, all 104 cards in play): an index
+// there would be out of the table's range.
 void Position::moveRun(int from, int count, int to)
 {
     std::array<std::uint8_t, kCardCount> run{};
     const int first = start_[from + 1] - count;
-    std::memcpy(run.data(), &cards_[first], static_cast<std::size_t>(count));
+    std::memcpy(run.data(), cards_.data() + first, static_cast<std::size_t>(count));
     const int end = start_[kColumnCount];
-    std::memmove(&cards_[first], &cards_[first + count], static_cast<std::size_t>(end - first - count));
+    std::memmove(cards_.data() + first, cards_.data() + first + count, static_cast<std::size_t>(end - first - count));
     for (int c = from + 1; c <= kColumnCount; ++c) {
         start_[c] = static_cast<std::uint8_t>(start_[c] - count);
     }
     const int at = start_[to + 1];
     const int newEnd = start_[kColumnCount];
-    std::memmove(&cards_[at + count], &cards_[at], static_cast<std::size_t>(newEnd - at));
-    std::memcpy(&cards_[at], run.data(), static_cast<std::size_t>(count));
+    std::memmove(cards_.data() + at + count, cards_.data() + at, static_cast<std::size_t>(newEnd - at));
+    std::memcpy(cards_.data() + at, run.data(), static_cast<std::size_t>(count));
     for (int c = to + 1; c <= kColumnCount; ++c) {
         start_[c] = static_cast<std::uint8_t>(start_[c] + count);
     }
@@ -252,7 +255,7 @@ Fingerprint Position::hashed(bool inPlace) const
 {
     Fingerprint total{mix(dealt_ + 0x1000ULL * (stockLeft_ ? 1 : 0)), mix(~static_cast<std::uint64_t>(dealt_))};
     for (int c = 0; c < kColumnCount; ++c) {
-        const Fingerprint h = hashColumn(&cards_[start_[c]], size(c));
+        const Fingerprint h = hashColumn(cards_.data() + start_[c], size(c));
         if (inPlace) {
             // In place: the column's number is part of it.
             total.a += mix(h.a + static_cast<std::uint64_t>(c) * 0x9e3779b97f4a7c15ULL);
