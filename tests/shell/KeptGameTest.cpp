@@ -392,9 +392,24 @@ TEST_F(KeptGameTest, AGameThatCannotBeKeptIsSaidInTheWindowOnce)
     std::filesystem::remove_all(keptFile().parent_path());
     std::ofstream(keptFile().parent_path()) << "again";
     moveAndKeep();
-    (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell->note(), "Your game cannot be kept: a file stands in place of its folder.")
         << "said again after a write that succeeded";
+
+    // A failure mended before it was told is not told after the write that
+    // succeeded.
+    shell.reset();
+    const auto keepNow = [this](std::uint8_t byte) {
+        store_.keep({byte});
+        store_.flush();
+    };
+    std::filesystem::remove(keptFile().parent_path());
+    keepNow(1);
+    std::ofstream(keptFile().parent_path()) << "once more";
+    keepNow(2);
+    std::filesystem::remove(keptFile().parent_path());
+    keepNow(3);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store_.failureToTell(), std::nullopt);
 }
 
 // KeepGame=0, and Classic=1 whatever KeepGame says, keep nothing.
