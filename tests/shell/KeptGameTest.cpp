@@ -404,10 +404,12 @@ TEST_F(KeptGameTest, AGameThatCannotBeKeptIsSaidInTheWindowOnce)
     };
     std::filesystem::remove(keptFile().parent_path());
     keepNow(1);
+    std::filesystem::remove_all(keptFile().parent_path());
     std::ofstream(keptFile().parent_path()) << "once more";
     keepNow(2);
     std::filesystem::remove(keptFile().parent_path());
     keepNow(3);
+    ASSERT_TRUE(kept());
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(store_.failureToTell(), std::nullopt);
 }
