@@ -6,9 +6,11 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/platform/sdl/FrameExtents.h"
+#include "tests/platform/sdl/WindowHints.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -350,6 +352,32 @@ Size desktopSize(const sdl::SdlWindow& desktop)
 // the board's window changes size: exact blocks at a whole scale, sharp at a
 // fraction, presses landing on the pixel under them, the dialog staying
 // about its middle; the classic size keeps every pixel as it was.
+// A window of fixed size with a caption (a dialog, a message box) is a
+// modal dialog of its owner to the desktop, which may be moved and closed
+// but neither minimised nor maximised; the game's own window is none.
+TEST_F(SdlDeviceTest, ADialogIsAModalDialogOfItsOwnerToTheDesktop)
+{
+    Window* board = showTopLevel("SdlTest", "Kovani board", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                 {10, 10}, {120, 100});
+    Window* dialog = showTopLevel("SdlTest", "Kovani dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, {40, 40}, {60, 40}, board);
+    ASSERT_NE(dialog, nullptr);
+    SDL_Window* boardWindow = screen_->desktopWindow(*board)->handle();
+    const sdl::WindowHints dialogHints = sdl::windowHintsOf(screen_->desktopWindow(*dialog)->handle(), boardWindow);
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver == nullptr || std::string_view(driver) != "x11") {
+        GTEST_SKIP() << "not on X11";
+    }
+    // The tests' X server runs no window manager: the type is the dialog's own.
+    EXPECT_EQ(dialogHints.types, (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}));
+    EXPECT_EQ(dialogHints.states, (std::vector<std::string>{"_NET_WM_STATE_MODAL"}));
+    EXPECT_TRUE(dialogHints.transientForOwner);
+    EXPECT_EQ(dialogHints.motifFunctions, (1UL << 2) | (1UL << 5)) << "moved and closed only";
+
+    const sdl::WindowHints boardHints = sdl::windowHintsOf(boardWindow, nullptr);
+    EXPECT_TRUE(std::find(boardHints.types.begin(), boardHints.types.end(), "_NET_WM_WINDOW_TYPE_DIALOG")
+                == boardHints.types.end());
+    EXPECT_EQ(boardHints.motifFunctions, 0UL) << "the game's window keeps every button";
+}
+
 TEST_F(SdlDeviceTest, ADialogTakesTheBoardsScaleAndFollowsIt)
 {
     Window* board = showTopLevel("SdlTest", "Kovani board", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
