@@ -198,8 +198,10 @@ TEST_F(SdlDeviceTest, TheWheelComesAsNotchesAwayFromTheUserWhereThePointerIs)
 
 TEST_F(SdlDeviceTest, DestroyedWindowLeavesTheDesktop)
 {
+    const Uint32 id = desktop_->id();
     system_->destroyWindow(window_);
     EXPECT_EQ(screen_->desktopWindow(*window_), nullptr);
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "the desktop window itself is gone, not only hidden";
     screen_->beep();  // with or without a sound device, nothing else happens
     pumpFor(50);
 }
