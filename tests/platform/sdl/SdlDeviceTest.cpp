@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlDevice.h"
 
+#include "platform/sdl/DesktopProbe.h"
+
 #include "platform/sdl/SingleInstance.h"
 
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowSystem.h"
-#include "tests/platform/sdl/FrameExtents.h"
-#include "tests/platform/sdl/WindowHints.h"
 
 #include <gtest/gtest.h>
 

@@ -2,25 +2,27 @@
 // Showing and hiding a window on X11 never waits for a window that is gone,
 // and leaves SDL's idea of the window as SDL's own calls would.
 
+#include "platform/sdl/DesktopProbe.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/X11Support.h"
 
-// Google Test before X11, whose macros (None) clash with its names.
 #include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 using namespace std::chrono_literals;
+using platform::sdl::MapState;
 
-// A hidden SDL window on X11, and SDL's own connection to the server.
+// A hidden desktop window of the real screen, on X11.
 class X11SupportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,64 +31,18 @@ protected:
         if (display == nullptr || *display == '\0') {
             GTEST_SKIP() << "no DISPLAY";
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        platform::sdl::ignoreVanishedWindowErrors();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        started_ = true;
-        platform::sdl::watchForDestroyedWindows();
-        window_ = SDL_CreateWindow("Kovani test", 40, 40, 120, 90, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_EQ(SDL_GetWindowWMInfo(window_, &info), SDL_TRUE);
-        display_ = info.info.x11.display;
-        xwindow_ = info.info.x11.window;
-    }
-
-    void TearDown() override
-    {
-        if (window_ != nullptr) {
-            platform::sdl::hideWindow(window_);
-            SDL_DestroyWindow(window_);
+        std::string error;
+        device_ = platform::SdlDevice::open(&error);
+        ASSERT_TRUE(device_) << error;
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver == nullptr || std::string_view(driver) != "x11") {
+            GTEST_SKIP() << "not on X11";
         }
-        if (started_) {
-            SDL_Quit();
-        }
+        window_.emplace("Kovani test", platform::Point{40, 40}, platform::Size{120, 90}, true);
+        ASSERT_TRUE(window_->valid());
     }
 
-    [[nodiscard]] bool shownToSdl() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
-
-    [[nodiscard]] int mapState()
-    {
-        XWindowAttributes attributes;
-        std::memset(&attributes, 0, sizeof attributes);
-        XSync(display_, False);
-        return XGetWindowAttributes(display_, xwindow_, &attributes) != 0 ? attributes.map_state : -1;
-    }
-
-    // Notices of `type` about the window that wait in Xlib's queue, taken
-    // off it.
-    int takeQueued(int type)
-    {
-        struct Want {
-            int type;
-            ::Window window;
-        } want{type, xwindow_};
-        const auto matches = [](Display*, XEvent* event, XPointer arg) -> Bool {
-            const Want& w = *reinterpret_cast<const Want*>(arg);
-            const ::Window about = event->type == MapNotify     ? event->xmap.window
-                : event->type == UnmapNotify                     ? event->xunmap.window
-                : event->type == DestroyNotify                   ? event->xdestroywindow.window
-                                                                 : None;
-            return event->type == w.type && about == w.window ? True : False;
-        };
-        int count = 0;
-        XEvent event;
-        while (XCheckIfEvent(display_, &event, matches, reinterpret_cast<XPointer>(&want))) {
-            ++count;
-        }
-        return count;
-    }
+    [[nodiscard]] SDL_Window* handle() const { return window_->handle(); }
+    [[nodiscard]] bool shownToSdl() const { return (SDL_GetWindowFlags(handle()) & SDL_WINDOW_SHOWN) != 0; }
 
     // Runs `step`, failing the whole program if it has not returned within
     // a few seconds: a wait for ever is the fault looked for.
@@ -100,69 +56,51 @@ protected:
         }
     }
 
-    bool started_ = false;
-    SDL_Window* window_ = nullptr;
-    Display* display_ = nullptr;
-    ::Window xwindow_ = 0;
+    std::unique_ptr<platform::SdlDevice> device_;
+    std::optional<platform::sdl::SdlWindow> window_;
 };
 
 TEST_F(X11SupportTest, ShowAndHideLeaveNoNoticeForSdlToTakeLater)
 {
-    platform::sdl::showWindow(window_);
+    platform::sdl::showWindow(handle());
     EXPECT_TRUE(shownToSdl());
-    EXPECT_EQ(mapState(), IsViewable);
-    EXPECT_EQ(takeQueued(MapNotify), 0) << "the map notice is taken, as SDL's own wait takes it";
+    EXPECT_EQ(platform::sdl::mapStateOf(handle()), MapState::Viewable);
+    EXPECT_EQ(platform::sdl::takeQueuedNotices(handle(), true), 0) << "the map notice is taken, as SDL's wait takes it";
 
     // Hidden and shown again at once: a notice of the unmap left behind
     // would reach SDL after the show and have it think the window hidden.
-    platform::sdl::hideWindow(window_);
+    platform::sdl::hideWindow(handle());
     EXPECT_FALSE(shownToSdl());
-    EXPECT_EQ(mapState(), IsUnmapped);
-    platform::sdl::showWindow(window_);
-    XSync(display_, False);
+    EXPECT_EQ(platform::sdl::mapStateOf(handle()), MapState::Unmapped);
+    platform::sdl::showWindow(handle());
+    EXPECT_EQ(platform::sdl::mapStateOf(handle()), MapState::Viewable);
     SDL_PumpEvents();
     EXPECT_TRUE(shownToSdl());
-    EXPECT_EQ(mapState(), IsViewable);
-    EXPECT_EQ(takeQueued(UnmapNotify), 0);
-    EXPECT_EQ(takeQueued(MapNotify), 0);
+    EXPECT_EQ(platform::sdl::takeQueuedNotices(handle(), false), 0);
+    EXPECT_EQ(platform::sdl::takeQueuedNotices(handle(), true), 0);
 
     // Showing a shown window and hiding a hidden one ask nothing and leave
     // nothing in the queue.
-    platform::sdl::showWindow(window_);
-    platform::sdl::hideWindow(window_);
-    platform::sdl::hideWindow(window_);
-    XSync(display_, False);
-    EXPECT_EQ(takeQueued(MapNotify) + takeQueued(UnmapNotify), 0);
+    platform::sdl::showWindow(handle());
+    platform::sdl::hideWindow(handle());
+    platform::sdl::hideWindow(handle());
+    EXPECT_EQ(platform::sdl::mapStateOf(handle()), MapState::Unmapped);
+    EXPECT_EQ(platform::sdl::takeQueuedNotices(handle(), true) + platform::sdl::takeQueuedNotices(handle(), false), 0);
 }
 
 TEST_F(X11SupportTest, AWindowAnotherClientDestroyedIsHiddenShownAndDestroyedWithoutWaiting)
 {
-    platform::sdl::showWindow(window_);
+    window_->show(true);
     ASSERT_TRUE(shownToSdl());
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, xwindow_);
-    XSync(other, False);
-    XCloseDisplay(other);
-    // The notices of the destruction are taken before SDL sees them, as
-    // when they came and went before the window was hidden: SDL still
-    // thinks the window shown, and no notice of it will ever come again.
-    XSync(display_, False);
-    takeQueued(UnmapNotify);
-    takeQueued(DestroyNotify);
-    ASSERT_TRUE(shownToSdl());
+    ASSERT_TRUE(platform::sdl::destroyBehindSdlsBack(handle()));
+    ASSERT_TRUE(shownToSdl()) << "SDL has seen nothing of it";
 
-    withinSeconds([this] { platform::sdl::hideWindow(window_); }, "hiding a destroyed window");
+    withinSeconds([this] { platform::sdl::hideWindow(handle()); }, "hiding a destroyed window");
     EXPECT_FALSE(shownToSdl());
-    withinSeconds([this] { platform::sdl::showWindow(window_); }, "showing a destroyed window");
-    withinSeconds([this] { platform::sdl::restoreWindow(window_); }, "restoring a destroyed window");
-    withinSeconds(
-        [this] {
-            platform::sdl::hideWindow(window_);
-            SDL_DestroyWindow(window_);
-        },
-        "destroying a destroyed window");
-    window_ = nullptr;
+    withinSeconds([this] { platform::sdl::showWindow(handle()); }, "showing a destroyed window");
+    withinSeconds([this] { platform::sdl::restoreWindow(handle()); }, "restoring a destroyed window");
+    EXPECT_EQ(platform::sdl::mapStateOf(handle()), MapState::Gone);
+    withinSeconds([this] { window_.reset(); }, "destroying a destroyed window");
 }
 
 }  // namespace
