@@ -100,6 +100,13 @@ History::Board History::boardOf(const GameState& state)
 
 void History::begin(const GameState& state) { pending_ = Pending{boardOf(state), state.score, state.moveCount}; }
 
+void History::clockTook(int points)
+{
+    if (pending_) {
+        pending_->score = clampedScore(pending_->score - points);
+    }
+}
+
 bool History::end(const GameState& state)
 {
     if (!pending_) {

@@ -49,6 +49,9 @@ public:
     bool end(const GameState& state);
     // Forgets a begin() whose step did not happen.
     void cancel() { pending_.reset(); }
+    // The clock took `points` while a step was being made (a dialog was up
+    // inside it): they are not the step's.
+    void clockTook(int points);
 
     [[nodiscard]] bool canUndo() const { return !done_.empty(); }
     [[nodiscard]] bool canRedo() const { return !undone_.empty(); }

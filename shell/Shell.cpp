@@ -153,7 +153,21 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
     if (action && settings_.additions()) {
         endNote();
     }
+    // Each press, release, double-click and key of the player, and the
+    // Remove command, is one step of the history when it changes the board.
+    // (The other commands change no board, or deal a new game.)
+    const bool playerStep = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK
+                         || message == WM_KEYDOWN || message == WM_KEYUP
+                         || (message == WM_COMMAND && lParam == 0 && wParam == command::Remove);
+    const bool recorded = playerStep && settings_.additions();
+    if (recorded) {
+        history_.enter(state_);
+    }
     const LResult result = handleMessage(window, message, wParam, lParam);
+    if (recorded) {
+        (void)history_.leave(state_);
+        setHistoryItems();
+    }
     if (mayMove) {
         watchBoard();
     }
@@ -259,6 +273,10 @@ LResult Shell::onCreate(Window* window)
     kovani::setMenuItemEnabled(window, command::Remove, 0);
     kovani::setMenuItemEnabled(window, command::Save, 0);
     kovani::setMenuItemEnabled(window, command::Pause, 0);
+    if (settings_.additions()) {
+        kovani::setMenuItemEnabled(window, command::Redo, 0);
+        kovani::setMenuItemEnabled(window, command::Restart, 0);
+    }
 
     system_.setTimer(window, kTimerId, kTimerPeriodMs);
 
@@ -383,7 +401,9 @@ void Shell::onTimer()
     // The clock and the move penalty, the status line, then the stock's
     // animation.
     if (state_.gameRunning == 1) {
+        const std::int16_t score = state_.score;
         clockTick(state_);
+        history_.clockTook(score - state_.score);
     }
     if (note_.empty()) {
         StatusLine::drawStatusText(statusWindow_, settings_.TimedGame != 0, state_, settings_);

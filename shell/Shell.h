@@ -19,6 +19,7 @@
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
 #include "records/Statistics.h"
+#include "shell/PlayHistory.h"
 #include "shell/HighScoreDialogs.h"
 #include "shell/HintMarks.h"
 #include "shell/PreferenceDialog.h"
@@ -142,6 +143,8 @@ public:
     // The note the status line shows in place of the time, score and moves
     // until the next action (a hint, the solver's verdict); empty for none.
     [[nodiscard]] const std::string& note() const { return note_; }
+    // How many steps of the game in play may be taken back (tests).
+    [[nodiscard]] std::size_t historySteps() const { return history_.history().steps(); }
     // The marks of the hint shown on the board, and its move.
     [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return marks_; }
     [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return shownHint_; }
@@ -259,8 +262,21 @@ private:
     [[nodiscard]] std::uint32_t drawDealNumber() const;
     void dealNumberCommand();
     // A new game is on the board (dealt, restored or kept): what was known
-    // of the one before (its hint, its verdict) goes.
+    // of the one before (its hint, its verdict) goes, and its history.
     void newGameBegun();
+    // The board was taken back or played again: what the solver said of it
+    // goes, to be found again.
+    void boardTakenBack();
+    // Undo, Redo and Restart of the additions; the classic Undo otherwise.
+    void undoCommand();
+    void redoCommand();
+    void restartCommand();
+    // The board after an undo, a redo or a restart: drawn again, the items
+    // set, what the solver said of it gone.
+    void showStepTakenBack();
+    // Undo, Redo and Restart grayed as the history allows, and Remove as
+    // the board does.
+    void setHistoryItems();
     // Reads the game at gameFilePath; on success the caption names it, the
     // board and the status line are drawn again, a pause ends and Pause and
     // Save are set for the new game. False (after the reader's message)
@@ -354,6 +370,7 @@ private:
     PreferenceDialog preferenceDialog_;
     HighScoreTable highScores_;
     HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
+    PlayHistory history_;
 };
 
 }  // namespace kovani

@@ -61,8 +61,16 @@ void Shell::onCommand(WParam wParam, LParam lParam)
         togglePause(true);
         break;
     case command::Undo:
-        if (state_.paused == 0 && state_.undoAvailable != 0) {
-            undoMove(state_, *this);
+        undoCommand();
+        break;
+    case command::Redo:
+        if (settings_.additions()) {
+            redoCommand();
+        }
+        break;
+    case command::Restart:
+        if (settings_.additions()) {
+            restartCommand();
         }
         break;
     case command::Remove:
@@ -105,6 +113,60 @@ void Shell::onCommand(WParam wParam, LParam lParam)
     default:
         break;
     }
+}
+
+void Shell::undoCommand()
+{
+    if (state_.paused != 0) {
+        return;
+    }
+    if (!settings_.additions()) {
+        if (state_.undoAvailable != 0) {
+            undoMove(state_, *this);
+        }
+        return;
+    }
+    // Deviation: the classic Undo took back only the last move of one card
+    // onto another; here every step goes back in turn to the deal, its own
+    // points and moves with it, the clock's points staying taken.
+    if (history_.undo(state_, settings_.backId())) {
+        showStepTakenBack();
+    }
+}
+
+void Shell::redoCommand()
+{
+    if (state_.paused == 0 && history_.redo(state_, settings_.backId())) {
+        showStepTakenBack();
+    }
+}
+
+void Shell::restartCommand()
+{
+    // Not a new game: the same deal from its start, which Redo brings back.
+    if (state_.paused == 0 && history_.restart(state_, settings_.backId())) {
+        showStepTakenBack();
+    }
+}
+
+void Shell::showStepTakenBack()
+{
+    state_.dragCard = 0;
+    state_.undoAvailable = 0;
+    setHistoryItems();
+    boardTakenBack();
+    repaintAll(mainWindow_);
+}
+
+void Shell::setHistoryItems()
+{
+    if (!settings_.additions()) {
+        return;
+    }
+    kovani::setMenuItemEnabled(mainWindow_, command::Undo, history_.canUndo() ? 1 : 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Redo, history_.canRedo() ? 1 : 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Restart, history_.canUndo() ? 1 : 0);
+    kovani::setMenuItemEnabled(mainWindow_, command::Remove, state_.removeAvailable);
 }
 
 void Shell::deal()
@@ -184,6 +246,9 @@ void Shell::endOfGame()
     const GameEnd end = checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest());
     if (end != GameEnd::NotOver) {
         recordWin();
+        // A won game is over: nothing of it is taken back.
+        history_.newGame();
+        setHistoryItems();
         // Deviation: after a timed win the classic status line went on
         // showing the score before the bonuses, beside High Scores showing
         // the final score; the line says the final score and its parts here

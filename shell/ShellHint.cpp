@@ -125,6 +125,13 @@ void Shell::newGameBegun()
         endNote();
     }
     hints_.clear();
+    history_.newGame();
+    setHistoryItems();
+    boardTakenBack();
+}
+
+void Shell::boardTakenBack()
+{
     lostSaid_ = false;
     boardSeen_.reset();
     if (searchingFor_ != SearchFor::Nothing) {

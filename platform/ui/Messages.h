@@ -146,6 +146,7 @@ inline constexpr unsigned VK_F1 = 0x70;
 inline constexpr unsigned VK_F2 = 0x71;
 inline constexpr unsigned VK_F3 = 0x72;
 inline constexpr unsigned VK_F4 = 0x73;
+inline constexpr unsigned VK_F5 = 0x74;
 inline constexpr unsigned VK_F10 = 0x79;
 // Letters and digits are their upper-case ASCII codes ('A' .. 'Z', '0' .. '9').
 

@@ -30,7 +30,12 @@ std::vector<MenuItemTemplate> kovaniMenu(bool additions)
         // Deviation: Deal Number and Hint, which the classic game did not
         // have, sit beside Deal and Undo.
         game.insert(game.begin() + 1, MenuItemTemplate::command("Deal &Number...", command::DealNumber));
-        game.insert(game.begin() + 7, MenuItemTemplate::command("H&int\tH", command::Hint));
+        // Deviation: the classic Undo took back one move of a card onto
+        // another; every step is taken back and played again here, and a
+        // deal is played again from its start.
+        game.insert(game.begin() + 7, MenuItemTemplate::command("Red&o\tCtrl+Y", command::Redo));
+        game.insert(game.begin() + 8, MenuItemTemplate::command("Res&tart\tF5", command::Restart));
+        game.insert(game.begin() + 9, MenuItemTemplate::command("H&int\tH", command::Hint));
     }
     std::vector<MenuItemTemplate> other = {
         MenuItemTemplate::command("&Deck...", command::Deck),
@@ -68,7 +73,13 @@ platform::AcceleratorTable kovaniAccelerators(bool additions)
         {platform::VK_F10, 0, command::Remove},
     };
     if (additions) {
+        using platform::modifier::Control;
+        using platform::modifier::Shift;
         entries.push_back({'H', 0, command::Hint});
+        entries.push_back({'Z', Control, command::Undo});
+        entries.push_back({'Z', Control | Shift, command::Redo});
+        entries.push_back({'Y', Control, command::Redo});
+        entries.push_back({platform::VK_F5, 0, command::Restart});
     }
     return platform::AcceleratorTable(std::move(entries));
 }
@@ -85,6 +96,8 @@ const platform::StringTable& kovaniStrings()
         {command::Pause, "Pause or resume the game"},
         {command::DealNumber, "Deal a game by its number"},
         {command::Hint, "Show a move of a winning line"},
+        {command::Redo, "Redo the last movement undone"},
+        {command::Restart, "Play the deal again from its start"},
         {command::Statistics, "Display the games played and won"},
         {command::Deck, "Choose a new deck design"},
         {command::Preference, "Change default settings"},

@@ -198,7 +198,9 @@ void RandomPlayer::rebase(const GameState& state)
     model_.score = state.score;
     model_.moveCount = state.moveCount;
     model_.elapsed = state.elapsedTime;
-    beforeUndoableMove_.reset();
+    stepsDone_.clear();
+    stepsUndone_.clear();
+    restartGroup_ = 0;
 }
 
 // --- The run and its checks ----------------------------------------------------
@@ -339,7 +341,13 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
             why.push_back(text);
         }
     };
-    expect(grayed(command::Undo) == (now.undoAvailable == 0), "the Undo item does not follow undoAvailable");
+    if (settings.additions()) {
+        expect(grayed(command::Undo) == (shell_->historySteps() == 0), "the Undo item does not follow the history");
+        expect(grayed(command::Restart) == (shell_->historySteps() == 0),
+               "the Restart item does not follow the history");
+    } else {
+        expect(grayed(command::Undo) == (now.undoAvailable == 0), "the Undo item does not follow undoAvailable");
+    }
     expect(grayed(command::Remove) == (now.removeAvailable == 0), "the Remove item does not follow removeAvailable");
     // Whatever was played, a game the player can save is one the game can
     // restore again.
@@ -399,6 +407,13 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
         return why.empty() || fail(why);
     }
 
+    // A game restored just as it was in play starts its history afresh too.
+    if (notes.restore && shell_->historySteps() == 0) {
+        stepsDone_.clear();
+        stepsUndone_.clear();
+        restartGroup_ = 0;
+    }
+
     // Play went on: the score, the moves and the clock follow from what the
     // event did to the board and from the time it let pass.
     Model expected = model_;
@@ -408,6 +423,14 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
             tick(before, expected);
             expected.timerDue = expected.clockMs + kTickMs;
         }
+    }
+    // An undo, a redo or a restart walks the history of the steps seen.
+    const bool walks = (notes.undo && !stepsDone_.empty()) || (notes.redo && !stepsUndone_.empty())
+                    || (notes.restart && !stepsDone_.empty());
+    if (walks && before.paused == 0 && settings.additions()) {
+        walkHistory(now, notes, expected, why);
+        model_ = expected;
+        return why.empty() || fail(why);
     }
     std::array<int, kCardCount + 1> columnBefore{};
     std::array<int, kCardCount + 1> columnNow{};
@@ -435,30 +458,44 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
            "a deal of " + std::to_string(dealt) + " cards after " + std::to_string(before.dealtCount));
     expect(!before.paused || sameBoard(before, now), "the board changed while the game was paused");
 
-    if (notes.undo && before.undoAvailable == 1 && before.paused == 0) {
-        --expected.moveCount;
-        ++tally_.undos;
-        if (!beforeUndoableMove_) {
-            why.push_back("an undo with no move to take back");
-        } else {
-            const GameState& back = *beforeUndoableMove_;
-            expect(back.columns == now.columns && back.topY == now.topY && sameCards(back, now),
-                   "the undo did not bring back the board from before the move");
-        }
-        beforeUndoableMove_.reset();
-    } else if (moved) {
+    if (moved) {
         ++expected.moveCount;
         ++tally_.moves;
-        beforeUndoableMove_.reset();
-        if (now.undoAvailable == 1) {
-            beforeUndoableMove_ = before;
-        }
     }
-    expect(now.undoAvailable == 0 || (turnUps == 0 && home == 0 && dealt == 0),
-           "Undo stays available after a change it cannot take back");
-    expect(now.undoAvailable == 0 || moved || sameBoard(before, now), "Undo became available without a move");
-    if (now.undoAvailable == 0) {
-        beforeUndoableMove_.reset();
+    if (settings.additions()) {
+        // Each step of the player is one step of the history.
+        const std::size_t steps = shell_->historySteps();
+        const std::size_t made = steps >= stepsDone_.size() ? steps - stepsDone_.size() : 0;
+        expect(steps >= stepsDone_.size() || won(now), "steps of the history were lost");
+        expect(made == 0 || !sameBoard(before, now) || turnUps + home != 0, "a step of the history that changed nothing");
+        expect(made != 0 || sameBoard(before, now) || won(now), "a change of the board that is no step of the history");
+        if (made != 0) {
+            stepsUndone_.clear();
+            restartGroup_ = 0;
+            for (std::size_t i = 0; i < made; ++i) {
+                Step step;
+                if (i == 0) {
+                    step.before = before;
+                }
+                if (i + 1 == made) {
+                    step.after = now;
+                }
+                if (made == 1) {
+                    step.points = 10 * turnUps + home;
+                    step.moves = moved ? 1 : 0;
+                }
+                stepsDone_.push_back(std::move(step));
+            }
+        }
+        if (won(now)) {
+            stepsDone_.clear();
+            stepsUndone_.clear();
+        }
+        expect(shell_->historySteps() == stepsDone_.size(), "the history holds other steps than were seen");
+    } else {
+        expect(now.undoAvailable == 0 || (turnUps == 0 && home == 0 && dealt == 0),
+               "Undo stays available after a change it cannot take back");
+        expect(now.undoAvailable == 0 || moved || sameBoard(before, now), "Undo became available without a move");
     }
 
     expected.score += 10 * turnUps + home;
@@ -490,6 +527,74 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
     return why.empty() || fail(why);
 }
 
+void RandomPlayer::walkHistory(const GameState& now, const Notes& notes, Model& expected, std::vector<std::string>& why)
+{
+    const auto sameAs = [&now](const GameState& board) {
+        return sameBoard(board, now) && board.stockEmpty == now.stockEmpty && board.removeAvailable == now.removeAvailable;
+    };
+    // Points and moves not known step by step: the game's own stand.
+    bool known = true;
+    const auto takeBack = [&](const Step& step, int sign) {
+        if (step.points && step.moves && known) {
+            expected.score = std::clamp(expected.score - sign * *step.points, -32768, 32767);
+            expected.moveCount -= sign * *step.moves;
+        } else {
+            known = false;
+        }
+    };
+    std::optional<GameState> landed;
+    if (notes.undo && !stepsDone_.empty()) {
+        ++tally_.undos;
+        Step step = std::move(stepsDone_.back());
+        stepsDone_.pop_back();
+        takeBack(step, 1);
+        landed = step.before;
+        stepsUndone_.push_back(std::move(step));
+        restartGroup_ = 0;
+    } else if (notes.redo && !stepsUndone_.empty()) {
+        const std::size_t count = restartGroup_ != 0 ? std::min(restartGroup_, stepsUndone_.size()) : 1;
+        restartGroup_ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            Step step = std::move(stepsUndone_.back());
+            stepsUndone_.pop_back();
+            takeBack(step, -1);
+            landed = step.after;
+            stepsDone_.push_back(std::move(step));
+        }
+    } else if (notes.restart && !stepsDone_.empty()) {
+        const std::size_t before = stepsUndone_.size();
+        while (!stepsDone_.empty()) {
+            Step step = std::move(stepsDone_.back());
+            stepsDone_.pop_back();
+            takeBack(step, 1);
+            landed = step.before;
+            stepsUndone_.push_back(std::move(step));
+        }
+        restartGroup_ = stepsUndone_.size() - before;
+    }
+    if (landed) {
+        if (!sameAs(*landed)) {
+            why.push_back(notes.undo ? "the undo did not bring back the board from before its step"
+                          : notes.redo ? "the redo did not bring back the board after its step"
+                                       : "the restart did not bring back the board of the deal");
+        }
+    }
+    if (!known) {
+        expected.score = now.score;
+        expected.moveCount = now.moveCount;
+    }
+    if (now.score != static_cast<std::int16_t>(expected.score)) {
+        why.push_back("score " + std::to_string(now.score) + " after the walk, the steps give " + std::to_string(expected.score));
+    }
+    if (now.moveCount != expected.moveCount) {
+        why.push_back("moveCount " + std::to_string(now.moveCount) + " after the walk, the steps give "
+                      + std::to_string(expected.moveCount));
+    }
+    if (now.elapsedTime != expected.elapsed) {
+        why.push_back("elapsedTime " + std::to_string(now.elapsedTime) + ", the ticks give " + std::to_string(expected.elapsed));
+    }
+}
+
 bool RandomPlayer::fail(const std::vector<std::string>& why)
 {
     log_ << "random_play: seed " << seed_ << ": event " << eventNumber_ << " broke the rules:\n";
@@ -516,6 +621,8 @@ bool RandomPlayer::fail(const std::vector<std::string>& why)
             }
             log_ << '\n';
         }
+        log_ << "  steps to take back: " << shell_->historySteps() << " in the game, " << stepsDone_.size()
+             << " seen\n";
         log_ << "  foundations:";
         for (int f = 0; f < kFoundationCount; ++f) {
             log_ << ' ' << s.foundationCounts[f];

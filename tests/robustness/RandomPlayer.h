@@ -77,7 +77,9 @@ private:
         bool preference = false;  // the Preference dialog was opened
         bool restore = false;     // the Restore command
         bool save = false;        // the Save command
-        bool undo = false;        // Backspace or the Undo command
+        bool undo = false;        // Backspace, Ctrl+Z or the Undo command
+        bool redo = false;        // Ctrl+Y, Ctrl+Shift+Z or the Redo command
+        bool restart = false;     // F5 or the Restart command
         bool erased = false;      // the high scores were erased
         bool restarted = false;   // the game ended and was started again
         std::string startedWith;  // the saved game named at that start
@@ -177,7 +179,22 @@ private:
     Model model_;
     Notes notes_;
     std::map<std::string, GameState> saved_;
-    std::optional<GameState> beforeUndoableMove_;
+    // The steps of the game in play as the player saw them: the board
+    // before and after each, and its own points and moves. An event that
+    // made several steps knows only its first board and its last, and its
+    // points and moves only as a whole.
+    struct Step {
+        std::optional<GameState> before;
+        std::optional<GameState> after;
+        std::optional<int> points;
+        std::optional<int> moves;
+    };
+    std::vector<Step> stepsDone_;
+    std::vector<Step> stepsUndone_;  // the next to play again last
+    std::size_t restartGroup_ = 0;
+    // Walks the model's history as an undo, a redo or a restart of the
+    // game's did, checking the board it comes to.
+    void walkHistory(const GameState& now, const Notes& notes, Model& expected, std::vector<std::string>& why);
     std::map<const platform::Window*, int> attempts_;
     std::deque<std::string> recent_;
     std::uint64_t eventNumber_ = 0;

@@ -139,7 +139,8 @@ void RandomPlayer::key()
         {VK_LEFT, 12, "Left"}, {VK_RIGHT, 12, "Right"}, {VK_UP, 8, "Up"},        {VK_DOWN, 8, "Down"},
         {VK_TAB, 8, "Tab"},    {VK_RETURN, 20, "Enter"}, {VK_SPACE, 8, "Space"}, {VK_F1, 1, "F1"},
         {VK_F2, 3, "F2"},      {VK_F3, 4, "F3"},         {VK_F10, 4, "F10"},     {VK_BACK, 6, "Backspace"},
-        {VK_ESCAPE, 2, "Esc"}, {'Q', 1, "Q"},
+        {VK_ESCAPE, 2, "Esc"}, {'Q', 1, "Q"},           {'Z', 4, "Ctrl+Z"},     {'Y', 3, "Ctrl+Y"},
+        {'Z' | 0x100, 2, "Ctrl+Shift+Z"}, {VK_F5, 1, "F5"},
     };
     int total = 0;
     for (const Key& k : keys) {
@@ -159,11 +160,24 @@ void RandomPlayer::key()
         device_->keyDown(main_, VK_SPACE).keyDown(main_, VK_SPACE, 0, true).keyUp(main_, VK_SPACE);
     } else if (chosen->vk == 'Q') {
         device_->type(main_, "q");
+    } else if (chosen->vk == 'Z' || chosen->vk == 'Y' || chosen->vk == ('Z' | 0x100)) {
+        const unsigned shift = chosen->vk == ('Z' | 0x100) ? modifier::Shift : 0;
+        device_->keyDown(main_, VK_CONTROL, modifier::Control);
+        if (shift != 0) {
+            device_->keyDown(main_, VK_SHIFT, modifier::Control | modifier::Shift);
+        }
+        device_->key(main_, chosen->vk & 0xFF, modifier::Control | shift);
+        if (shift != 0) {
+            device_->keyUp(main_, VK_SHIFT, modifier::Control);
+        }
+        device_->keyUp(main_, VK_CONTROL);
     } else {
         device_->key(main_, chosen->vk);
     }
     notes_.deal = chosen->vk == VK_F2;
-    notes_.undo = chosen->vk == VK_BACK;
+    notes_.undo = chosen->vk == VK_BACK || chosen->vk == 'Z';
+    notes_.redo = chosen->vk == 'Y' || chosen->vk == ('Z' | 0x100);
+    notes_.restart = chosen->vk == VK_F5;
     describe("key ", chosen->name);
 }
 
@@ -177,7 +191,8 @@ void RandomPlayer::menu()
     };
     static const Item items[] = {
         {'G', 'D', command::Deal, 8},          {'G', 'R', command::Restore, 12}, {'G', 'S', command::Save, 12},
-        {'G', 'U', command::Undo, 6},          {'G', 'P', command::Pause, 8},    {'G', 'H', command::HighScores, 6},
+        {'G', 'U', command::Undo, 6},          {'G', 'O', command::Redo, 4},     {'G', 'T', command::Restart, 2},
+        {'G', 'P', command::Pause, 8},         {'G', 'H', command::HighScores, 6},
         {'G', 'E', command::Exit, 1},          {'O', 'D', command::Deck, 6},     {'O', 'P', command::Preference, 8},
         {'O', 'R', command::Remove, 8},        {'H', 'I', command::HelpIndex, 1}, {'H', 'H', command::HelpHowToPlay, 1},
         {'H', 'C', command::HelpCommands, 1},  {'H', 'U', command::HelpUsingHelp, 1}, {'H', 'A', command::About, 3},
@@ -230,6 +245,8 @@ void RandomPlayer::menu()
     case command::Restore: notes_.restore = true; break;
     case command::Save: notes_.save = true; break;
     case command::Undo: notes_.undo = true; break;
+    case command::Redo: notes_.redo = true; break;
+    case command::Restart: notes_.restart = true; break;
     case command::Preference: notes_.preference = true; break;
     default: break;
     }

@@ -332,9 +332,10 @@ TEST_F(InputTest, AMoveWithTheButtonHeldThatBeganElsewhereMovesNothing)
     EXPECT_EQ(shell->state().carrying, 0);
 }
 
-TEST_F(InputTest, UndoTakesTheMoveBackAndIsGrayedByEveryOtherChange)
+TEST_F(InputTest, TheClassicUndoTakesTheMoveBackAndIsGrayedByEveryOtherChange)
 {
-    startAt(kBoard);
+    const std::string classic = "[Defaults]\nClassic=1\n";
+    startAt(kBoard, classic);
     const auto moveFiveOntoSix = [this] { drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112); };
     moveFiveOntoSix();
     ASSERT_FALSE(grayed(command::Undo));
@@ -362,7 +363,7 @@ TEST_F(InputTest, UndoTakesTheMoveBackAndIsGrayedByEveryOtherChange)
          }},
     };
     for (const Case& c : cases) {
-        startAt(kBoard);
+        startAt(kBoard, classic);
         moveFiveOntoSix();
         ASSERT_FALSE(grayed(command::Undo)) << c.what;
         c.change();
@@ -371,6 +372,82 @@ TEST_F(InputTest, UndoTakesTheMoveBackAndIsGrayedByEveryOtherChange)
         key(VK_BACK);
         EXPECT_EQ(shell->state().moveCount, moves) << c.what << ": Backspace did nothing";
     }
+}
+
+// Every step goes back in turn to the start (Backspace, Ctrl+Z) and comes
+// again (Ctrl+Y, Ctrl+Shift+Z): a move, a deal, a turn-up, a run, a card
+// home, as the board showed them. Restart (F5) goes back to the start at
+// once, and one Redo brings the game back. The items follow.
+TEST_F(InputTest, EveryStepIsUndoneAndRedoneAndRestartGoesBackToTheStart)
+{
+    startAt(kBoard);
+    EXPECT_TRUE(grayed(command::Undo));
+    EXPECT_TRUE(grayed(command::Redo));
+    EXPECT_TRUE(grayed(command::Restart));
+    std::vector<GameState> boards{shell->state()};
+    const auto step = [&](const char* what, const std::function<void()>& make) {
+        make();
+        EXPECT_FALSE(shell->state().cards == boards.back().cards) << what << " changed nothing";
+        boards.push_back(shell->state());
+    };
+    // The red 5 onto the red 6; the face-down card of column 0 turned up;
+    // the red 8 and red 7 onto the red 9; the red ace home; a deal.
+    step("a move", [this] { drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112); });
+    step("a turn-up", [this] { device->click(main, frame(columnXOf(0) + 10, 82)); run(); });
+    step("a run", [this] { drag(columnXOf(8) + 5, 92, columnXOf(3) + 10, 100); });
+    step("a card home", [this] {
+        device->click(main, frame(columnXOf(7) + 10, 100)).click(main, frame(columnXOf(7) + 10, 100));
+        run();
+    });
+    step("a deal", [this] { key(VK_SPACE); });
+    ASSERT_EQ(shell->historySteps(), boards.size() - 1) << "each was one step";
+    const auto sameBoard = [](const GameState& a, const GameState& b) {
+        return a.cards == b.cards && a.columns == b.columns && a.foundations == b.foundations
+            && a.foundationCounts == b.foundationCounts && a.topY == b.topY && a.dealtCount == b.dealtCount
+            && a.moveCount == b.moveCount;
+    };
+    const auto ctrl = [this](unsigned vk, unsigned more = 0) {
+        device->keyDown(main, VK_CONTROL, modifier::Control);
+        if ((more & modifier::Shift) != 0) {
+            device->keyDown(main, VK_SHIFT, modifier::Control | modifier::Shift);
+        }
+        device->key(main, vk, modifier::Control | more);
+        if ((more & modifier::Shift) != 0) {
+            device->keyUp(main, VK_SHIFT, modifier::Control);
+        }
+        device->keyUp(main, VK_CONTROL);
+        run();
+    };
+    for (std::size_t i = boards.size() - 1; i > 0; --i) {
+        if (i % 2 == 0) {
+            key(VK_BACK);
+        } else {
+            ctrl('Z');
+        }
+        ASSERT_TRUE(sameBoard(shell->state(), boards[i - 1])) << "undo of step " << i;
+        EXPECT_FALSE(grayed(command::Redo));
+    }
+    EXPECT_TRUE(grayed(command::Undo));
+    EXPECT_TRUE(showsFace(columnXOf(0), 85, 5)) << "the board is drawn as it was";
+    for (std::size_t i = 1; i < boards.size(); ++i) {
+        ctrl(i % 2 == 0 ? 'Y' : 'Z', i % 2 == 0 ? 0 : modifier::Shift);
+        ASSERT_TRUE(sameBoard(shell->state(), boards[i])) << "redo of step " << i;
+    }
+    EXPECT_TRUE(grayed(command::Redo));
+    EXPECT_EQ(shell->state().foundationCounts[0], 1);
+    EXPECT_EQ(shell->state().score, 10 + 1) << "a turn-up's 10 and a card home's 1, given back by the redo";
+
+    key(VK_F5);
+    EXPECT_TRUE(sameBoard(shell->state(), boards.front())) << "Restart goes back to the start";
+    EXPECT_TRUE(grayed(command::Restart));
+    ctrl('Y');
+    EXPECT_TRUE(sameBoard(shell->state(), boards.back())) << "one Redo brings the game back";
+
+    // A new step drops the steps undone.
+    key(VK_BACK);
+    ASSERT_FALSE(grayed(command::Redo));
+    key(VK_SPACE);
+    EXPECT_TRUE(grayed(command::Redo));
 }
 
 TEST_F(InputTest, TheKeyboardCursorWalksTheTopRowAndTheColumns)

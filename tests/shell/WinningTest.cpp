@@ -120,7 +120,7 @@ TEST_F(WinningTest, ADoubleClickSendsACardToTheFirstFoundationThatTakesIt)
     EXPECT_EQ(shell->state().columns[3].count, 3) << "no green ace: the green 2 stays";
     EXPECT_EQ(shell->state().score, 3);
     EXPECT_EQ(shell->state().moveCount, 0);
-    EXPECT_TRUE(grayed(command::Undo));
+    EXPECT_FALSE(grayed(command::Undo)) << "a card sent home can be taken back";
 }
 
 // The glide of a double-clicked card starts where the card lay in its

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Every step of the player taken back and played again, around the window
+// procedure: a message of the player that may change the board (a press, a
+// release, a double-click, a key, a command) is one step, whatever messages
+// it sends on the way (Remove's double-clicks belong to its one step).
+
+#include "engine/GameState.h"
+#include "engine/History.h"
+
+namespace kovani {
+
+class PlayHistory {
+public:
+    // Around a message of the player; nested ones are part of the outer one.
+    void enter(const GameState& state);
+    // True when the message made a step.
+    bool leave(const GameState& state);
+    // The clock took points while a message was being handled (a dialog
+    // was up inside it): they are not the step's.
+    void clockTook(int points) { history_.clockTook(points); }
+    // A new game (also one won, which is over): nothing to take back, and
+    // the step under way, if any, is none.
+    void newGame() { history_.clear(); }
+
+    [[nodiscard]] bool canUndo() const { return history_.canUndo(); }
+    [[nodiscard]] bool canRedo() const { return history_.canRedo(); }
+    bool undo(GameState& state, std::uint16_t backId) { return history_.undo(state, backId) != nullptr; }
+    bool redo(GameState& state, std::uint16_t backId) { return history_.redo(state, backId) != nullptr; }
+    bool restart(GameState& state, std::uint16_t backId) { return history_.restart(state, backId); }
+
+    [[nodiscard]] const History& history() const { return history_; }
+
+private:
+    History history_;
+    int depth_ = 0;
+};
+
+}  // namespace kovani
