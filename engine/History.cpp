@@ -54,6 +54,34 @@ void forEachPlace(State& state, Visit visit)
     visit(place++, state.removeAvailable, false);
 }
 
+// Whether a value can stand in a place of the board at all: counts within
+// their tables, cards and faces that exist, flags 0 or 1. Anything else
+// would index outside the game's tables.
+bool fitsPlace(std::size_t place, std::uint16_t value)
+{
+    if (place < kColumnsAt) {
+        switch (place % History::kCardPlaces) {
+        case 0: return value <= kFaceCount || value == kFaceDownPlace;  // face
+        case 4: return value <= 1;                                       // covered
+        default: return true;                                            // x, y, band
+        }
+    }
+    if (place < kFoundationsAt) {
+        const bool count = (place - kColumnsAt) % (1 + kColumnSlots) == 0;
+        return count ? value < kColumnSlots : value <= kCardCount;
+    }
+    if (place < kFoundationCountsAt) {
+        return value <= kFaceCount || value == kEmptyPileMarker;
+    }
+    if (place < kTopYAt) {
+        return value <= kFoundationCards;
+    }
+    if (place < kCountersAt) {
+        return true;  // a column's top
+    }
+    return place == kCountersAt ? value <= kCardCount : value <= 1;  // cards dealt, then the two flags
+}
+
 std::int16_t clampedScore(int score)
 {
     return static_cast<std::int16_t>(
@@ -271,7 +299,8 @@ std::optional<History> History::decode(std::span<const std::uint8_t> bytes, cons
                 const std::optional<std::uint16_t> before = in.word();
                 const std::optional<std::uint16_t> after = in.word();
                 if (!place || !before || !after || *place >= kPlaces
-                    || (!step.changes.empty() && *place <= step.changes.back().place)) {
+                    || (!step.changes.empty() && *place <= step.changes.back().place) || !fitsPlace(*place, *before)
+                    || !fitsPlace(*place, *after)) {
                     return std::nullopt;
                 }
                 step.changes.push_back({*place, *before, *after});

@@ -56,6 +56,8 @@ public:
     [[nodiscard]] bool canUndo() const { return !done_.empty(); }
     [[nodiscard]] bool canRedo() const { return !undone_.empty(); }
     [[nodiscard]] std::size_t steps() const { return done_.size(); }
+    [[nodiscard]] std::size_t stepsUndone() const { return undone_.size(); }
+    [[nodiscard]] bool empty() const { return done_.empty() && undone_.empty(); }
 
     // Takes the last step back: the board as it was before it, its points
     // and moves taken off. Face-down cards show `backId`. The step taken

@@ -22,14 +22,20 @@ namespace kovani {
 
 namespace {
 
+// Any back will do where boards are only looked at.
+constexpr std::uint16_t kDeckBackForChecks = deckBackIds[0];
+
 // The trailer, behind the saved game:
-//   0  8  the mark "KVNKEPT1"
+//   0  8  the mark "KVNKEPT1", or "KVNKEPT2" when a history follows
 //   8  2  word: the caption's length c (at most 29)
 //  10  c  the caption
 //   .  2  word: the path's length p (at most kLongestKeptPath)
 //   .  p  the path
-constexpr std::size_t kLongestKeptFile =
-    kLongestSavedGame + kKeptTrailerMark.size() + 2 + (kCaptionSize - 1) + 2 + kLongestKeptPath;
+// and with "KVNKEPT2":
+//   .  4  double word: the history's length h (at most kLongestKeptHistory)
+//   .  h  the history, as History::encode() writes it
+constexpr std::size_t kLongestKeptFile = kLongestSavedGame + kKeptTrailerMark.size() + 2 + (kCaptionSize - 1) + 2
+                                      + kLongestKeptPath + 4 + kLongestKeptHistory;
 
 void putWord(std::vector<std::uint8_t>& out, std::size_t value)
 {
@@ -54,25 +60,78 @@ std::optional<std::string> takeText(std::span<const std::uint8_t>& bytes, std::s
     return text;
 }
 
+// Reads the history's double-word length and that many bytes.
+std::optional<std::vector<std::uint8_t>> takeHistory(std::span<const std::uint8_t>& bytes)
+{
+    if (bytes.size() < 4) {
+        return std::nullopt;
+    }
+    const std::size_t length = bytes[0] | (static_cast<std::size_t>(bytes[1]) << 8)
+                             | (static_cast<std::size_t>(bytes[2]) << 16) | (static_cast<std::size_t>(bytes[3]) << 24);
+    bytes = bytes.subspan(4);
+    if (length == 0 || length > kLongestKeptHistory || bytes.size() < length) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> history(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    bytes = bytes.subspan(length);
+    return history;
+}
+
+// The history, when it leads to `game` and every board on the way, back to
+// the deal and on through the steps undone, is one a saved game can hold.
+std::optional<History> soundHistory(std::span<const std::uint8_t> bytes, const GameState& game,
+                                    std::uint16_t timedGame)
+{
+    std::optional<History> history = History::decode(bytes, game);
+    if (!history) {
+        return std::nullopt;
+    }
+    const auto sound = [timedGame](const GameState& state) {
+        GameState read = state;
+        return decodeSavedGame(encodeSavedGame(state, timedGame), kDeckBackForChecks, read).has_value();
+    };
+    History walk = *history;
+    GameState state = game;
+    while (walk.undo(state, kDeckBackForChecks) != nullptr) {
+        if (!sound(state)) {
+            return std::nullopt;
+        }
+    }
+    while (walk.redo(state, kDeckBackForChecks) != nullptr) {
+        if (!sound(state)) {
+            return std::nullopt;
+        }
+    }
+    return history;
+}
+
 void complain(const std::string& text) { std::fprintf(stderr, "kovani: %s\n", text.c_str()); }
 
 std::string named(const std::filesystem::path& path) { return platform::printableText(path.string()); }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeKeptGame(std::span<const std::uint8_t> savedGame, const KeptGameExtras& extras)
+std::vector<std::uint8_t> encodeKeptGame(std::span<const std::uint8_t> savedGame, const KeptGameExtras& extras,
+                                         std::span<const std::uint8_t> history)
 {
     const std::string_view caption = std::string_view(extras.caption).substr(0, kCaptionSize - 1);
     // A path too long to keep is not kept: the game comes back without it,
     // and Save asks for a name, rather than one cut to another file's.
     const std::string_view path =
         extras.gameFilePath.size() <= kLongestKeptPath ? std::string_view(extras.gameFilePath) : std::string_view();
+    const bool withHistory = !history.empty() && history.size() <= kLongestKeptHistory;
+    const std::string_view mark = withHistory ? kKeptTrailerMarkWithHistory : kKeptTrailerMark;
     std::vector<std::uint8_t> bytes(savedGame.begin(), savedGame.end());
-    bytes.insert(bytes.end(), kKeptTrailerMark.begin(), kKeptTrailerMark.end());
+    bytes.insert(bytes.end(), mark.begin(), mark.end());
     putWord(bytes, caption.size());
     bytes.insert(bytes.end(), caption.begin(), caption.end());
     putWord(bytes, path.size());
     bytes.insert(bytes.end(), path.begin(), path.end());
+    if (withHistory) {
+        putWord(bytes, history.size() & 0xFFFF);
+        putWord(bytes, history.size() >> 16);
+        bytes.insert(bytes.end(), history.begin(), history.end());
+    }
     return bytes;
 }
 
@@ -95,22 +154,33 @@ std::optional<KeptGameRead> decodeKeptGame(std::span<const std::uint8_t> bytes, 
     read.extras.caption = "Kovani";
     std::span<const std::uint8_t> trailer = bytes.subspan(std::min(length, bytes.size()));
     if (!trailer.empty()) {
-        if (trailer.size() < kKeptTrailerMark.size()
-            || !std::equal(kKeptTrailerMark.begin(), kKeptTrailerMark.end(), trailer.begin(),
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+        const auto marked = [&trailer](std::string_view mark) {
+            return trailer.size() >= mark.size()
+                && std::equal(mark.begin(), mark.end(), trailer.begin(),
+                              [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+        };
+        const bool withHistory = marked(kKeptTrailerMarkWithHistory);
+        if (!withHistory && !marked(kKeptTrailerMark)) {
             return std::nullopt;
         }
         trailer = trailer.subspan(kKeptTrailerMark.size());
         std::optional<std::string> caption = takeText(trailer, kCaptionSize - 1);
         std::optional<std::string> path = caption ? takeText(trailer, kLongestKeptPath) : std::nullopt;
+        std::optional<std::vector<std::uint8_t>> history = std::vector<std::uint8_t>();
+        if (path && withHistory) {
+            history = takeHistory(trailer);
+        }
         // A caption with a zero byte would end early on the screen, and a
         // path with one names nothing; neither comes from the game.
-        if (!path || !trailer.empty() || caption->find('\0') != std::string::npos
+        if (!path || !history || !trailer.empty() || caption->find('\0') != std::string::npos
             || path->find('\0') != std::string::npos) {
             return std::nullopt;
         }
         read.extras.caption = std::move(*caption);
         read.extras.gameFilePath = std::move(*path);
+        if (!history->empty()) {
+            read.history = soundHistory(*history, next, read.timedGame);
+        }
     }
     state = next;
     return read;

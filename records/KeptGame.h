@@ -16,6 +16,7 @@
 // of the moment before, never a torn file.
 
 #include "engine/GameState.h"
+#include "engine/History.h"
 
 #include <sys/types.h>
 
@@ -32,29 +33,38 @@
 
 namespace kovani {
 
-// The trailer's mark, right behind the saved game.
+// The trailer's mark, right behind the saved game: the first without the
+// history of the game's steps, the second with it.
 inline constexpr std::string_view kKeptTrailerMark = "KVNKEPT1";
+inline constexpr std::string_view kKeptTrailerMarkWithHistory = "KVNKEPT2";
 // No path the host can name is longer than this.
 inline constexpr std::size_t kLongestKeptPath = 4096;
+// A history longer than this is not kept: the game comes back without it.
+inline constexpr std::size_t kLongestKeptHistory = std::size_t{4} << 20;
 
 struct KeptGameExtras {
     std::string caption;       // the caption to show (at most 29 bytes)
     std::string gameFilePath;  // the saved game's path, absolute; empty for none
 };
 
-// The kept file's bytes: the saved game followed by the trailer.
+// The kept file's bytes: the saved game followed by the trailer, with the
+// history of the game's steps (History::encode()) when one is given.
 [[nodiscard]] std::vector<std::uint8_t> encodeKeptGame(std::span<const std::uint8_t> savedGame,
-                                                       const KeptGameExtras& extras);
+                                                       const KeptGameExtras& extras,
+                                                       std::span<const std::uint8_t> history = {});
 
 struct KeptGameRead {
     std::uint16_t timedGame = 0;
     KeptGameExtras extras;
+    std::optional<History> history;
 };
 
 // Reads a kept file into `state` as a saved game is read (face-down cards
 // take `backId`). A file without a trailer (a saved game put there by hand)
 // reads with the plain caption and no path. Nothing when the saved game is
-// refused or the trailer is damaged; `state` is then unchanged.
+// refused or the trailer is damaged; `state` is then unchanged. A history
+// is handed out only when it leads to the game read and every board on the
+// way is one the reader of saved games takes; else the game comes without.
 [[nodiscard]] std::optional<KeptGameRead> decodeKeptGame(std::span<const std::uint8_t> bytes, std::uint16_t backId,
                                                          GameState& state);
 

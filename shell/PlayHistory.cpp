@@ -15,7 +15,15 @@ bool PlayHistory::leave(const GameState& state)
     if (depth_ == 0 || --depth_ != 0) {
         return false;
     }
-    return history_.end(state);
+    return changed(history_.end(state));
+}
+
+const std::vector<std::uint8_t>& PlayHistory::encoded() const
+{
+    if (!encoded_) {
+        encoded_ = history_.empty() ? std::vector<std::uint8_t>() : history_.encode();
+    }
+    return *encoded_;
 }
 
 }  // namespace kovani

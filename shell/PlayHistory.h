@@ -9,6 +9,11 @@
 #include "engine/GameState.h"
 #include "engine/History.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace kovani {
 
 class PlayHistory {
@@ -22,19 +27,38 @@ public:
     void clockTook(int points) { history_.clockTook(points); }
     // A new game (also one won, which is over): nothing to take back, and
     // the step under way, if any, is none.
-    void newGame() { history_.clear(); }
+    void newGame()
+    {
+        history_.clear();
+        changed(true);
+    }
 
     [[nodiscard]] bool canUndo() const { return history_.canUndo(); }
     [[nodiscard]] bool canRedo() const { return history_.canRedo(); }
-    bool undo(GameState& state, std::uint16_t backId) { return history_.undo(state, backId) != nullptr; }
-    bool redo(GameState& state, std::uint16_t backId) { return history_.redo(state, backId) != nullptr; }
-    bool restart(GameState& state, std::uint16_t backId) { return history_.restart(state, backId); }
+    bool undo(GameState& state, std::uint16_t backId) { return changed(history_.undo(state, backId) != nullptr); }
+    bool redo(GameState& state, std::uint16_t backId) { return changed(history_.redo(state, backId) != nullptr); }
+    bool restart(GameState& state, std::uint16_t backId) { return changed(history_.restart(state, backId)); }
+    // The history of a game kept across a close, which comes back with it.
+    void resume(History history)
+    {
+        history_ = std::move(history);
+        changed(true);
+    }
 
     [[nodiscard]] const History& history() const { return history_; }
+    // The history as bytes, made again only when it changed.
+    [[nodiscard]] const std::vector<std::uint8_t>& encoded() const;
 
 private:
+    bool changed(bool did)
+    {
+        encoded_.reset();
+        return did;
+    }
+
     History history_;
     int depth_ = 0;
+    mutable std::optional<std::vector<std::uint8_t>> encoded_;
 };
 
 }  // namespace kovani

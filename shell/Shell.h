@@ -145,6 +145,7 @@ public:
     [[nodiscard]] const std::string& note() const { return note_; }
     // How many steps of the game in play may be taken back (tests).
     [[nodiscard]] std::size_t historySteps() const { return history_.history().steps(); }
+    [[nodiscard]] std::size_t historyStepsUndone() const { return history_.history().stepsUndone(); }
     // The marks of the hint shown on the board, and its move.
     [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return marks_; }
     [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return shownHint_; }

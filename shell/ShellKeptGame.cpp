@@ -36,6 +36,11 @@ bool Shell::restoreKeptGame()
     system_.setWindowText(mainWindow_, read.extras.caption);
     // A numbered deal comes back with its number, which its caption names.
     dealNumber_ = state_.gameFilePath.empty() ? dealNumberInCaption(read.extras.caption) : 0;
+    // Its steps come back with it, to be taken back to its deal.
+    if (read.history) {
+        history_.resume(std::move(*read.history));
+        setHistoryItems();
+    }
     lastKept_ = keptImage();
     keptOwned_ = true;
     return true;
@@ -53,7 +58,7 @@ std::vector<std::uint8_t> Shell::keptImage() const
         }
         extras.gameFilePath = path.lexically_normal().string();
     }
-    return encodeKeptGame(encodeSavedGame(state_, settings_.TimedGame), extras);
+    return encodeKeptGame(encodeSavedGame(state_, settings_.TimedGame), extras, history_.encoded());
 }
 
 void Shell::keepGame(bool ending)

@@ -7,12 +7,12 @@
 # build-fuzz/corpus/<target>. Fails on any crash, leak, hang or sanitizer
 # report; the input that caused it is left in build-fuzz/findings/<target>/.
 #
-#   tools/fuzz.sh TARGET|all SECONDS   TARGET: saved_game high_scores profile help statistics kvnconv
+#   tools/fuzz.sh TARGET|all SECONDS   TARGET: saved_game high_scores profile help statistics kept_game kvnconv
 #   tools/fuzz.sh seeds                writes the seed corpus again
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(saved_game high_scores profile help statistics kvnconv)
+targets=(saved_game high_scores profile help statistics kept_game kvnconv)
 usage() {
     echo "usage: tools/fuzz.sh TARGET|all SECONDS (TARGET: ${targets[*]}) | tools/fuzz.sh seeds" >&2
     exit 2

@@ -295,6 +295,20 @@ TEST(History, AHistoryIsReadBackOnlyOntoTheBoardItLeadsTo)
     wrongPlace[13] = 0xFF;
     EXPECT_FALSE(History::decode(wrongPlace, other).has_value());
     EXPECT_TRUE(History::decode(bytes, other).has_value());
+
+    // A step that would put a value no board can hold (column 0 with 200
+    // cards) is refused, though it leads to the board.
+    const std::size_t countPlace = (kCardCount + 1) * History::kCardPlaces;
+    const std::uint16_t count = other.columns[0].count;
+    const std::vector<std::uint8_t> overfull = {1, 0, 0, 0, 0, 0,  // one step done
+                                                0, 0, 0, 0, 1, 0,  // no points, no moves, one change
+                                                static_cast<std::uint8_t>(countPlace & 0xFF),
+                                                static_cast<std::uint8_t>(countPlace >> 8), 200, 0,
+                                                static_cast<std::uint8_t>(count), 0};
+    EXPECT_FALSE(History::decode(overfull, other).has_value());
+    std::vector<std::uint8_t> fitting = overfull;
+    fitting[14] = static_cast<std::uint8_t>(count - 1);
+    EXPECT_TRUE(History::decode(fitting, other).has_value()) << "the same step with a count that fits";
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // again after a change of a format (tools/fuzz.sh seeds); it replaces only
 // the files it names.
 
+#include "engine/History.h"
+#include "engine/Stock.h"
 #include "platform/profile/ProfileFile.h"
+#include "records/KeptGame.h"
 #include "records/SavedGameFile.h"
 #include "records/SavedGameLayout.h"
 #include "shell/SettingsStore.h"
@@ -200,6 +203,26 @@ void profiles(const Corpus& corpus, const fs::path& scratch)
     }
 }
 
+// Kept games as the game keeps them: with the history of a few deals (one
+// of them undone), without a history, and in the older trailer.
+void keptGames(const Corpus& corpus)
+{
+    GameState state = testsupport::dealtGame();
+    History history;
+    Settings settings;
+    testsupport::SilentHost host;
+    for (int deal = 0; deal < 3; ++deal) {
+        history.begin(state);
+        (void)dealFromStock(state, settings, host);
+        (void)history.end(state);
+    }
+    (void)history.undo(state, settings.backId());
+    const KeptGameExtras extras{"Kovani - Deal 1234", ""};
+    corpus.put("with-history.kvn", encodeKeptGame(encodeSavedGame(state, 1), extras, history.encode()));
+    corpus.put("without-history.kvn", encodeKeptGame(encodeSavedGame(state, 1), extras));
+    corpus.put("played-file.kvn", encodeKeptGame(encodeSavedGame(state, 0), {"Kovani - FRIDAY", "/games/FRIDAY.KVN"}));
+}
+
 void helpFiles(const Corpus& corpus, const fs::path& source)
 {
     corpus.put("kovani.hlp", readAll(source / "resources/help/kovani.hlp"));
@@ -254,6 +277,7 @@ int main(int argc, char** argv)
     highScores(Corpus(out / "high_scores"));
     profiles(Corpus(out / "profile"), scratch);
     helpFiles(Corpus(out / "help"), KOVANI_SOURCE_DIR);
+    keptGames(Corpus(out / "kept_game"));
     fs::remove_all(scratch);
     return 0;
 }

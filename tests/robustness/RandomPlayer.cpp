@@ -272,6 +272,7 @@ bool RandomPlayer::play(std::uint64_t events, bool trace)
             // saved game named on its command line.
             notes_.restarted = true;
             ended_ = shell_->state();
+            endedSteps_ = {stepsDone_, stepsUndone_, restartGroup_};
             if (chance(40)) {
                 const auto files = savedFiles();
                 auto it = files.begin();
@@ -377,9 +378,29 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
         if (game == saved_.end() && kept) {
             expect(sameGame(now, *kept), "the start did not go on with the kept game");
             expect(now.paused == 0 && now.gameRunning == (won(now) ? 0 : 1), "the kept game does not run");
-            expect(grayed(command::Undo), "Undo is available in the game that came back");
             ++tally_.keptGames;
+            // The steps of the game the run before ended with come back
+            // with it.
             rebase(now);
+            const bool ours = ended_ && sameGame(*kept, *ended_);
+            if (ours && notes.endedPlain) {
+                expect(shell_->historySteps() == endedSteps_.done.size(),
+                       "the steps of the kept game did not come back");
+            }
+            if (ours && shell_->historySteps() == endedSteps_.done.size()) {
+                stepsDone_ = endedSteps_.done;
+                stepsUndone_ = endedSteps_.undone;
+                restartGroup_ = endedSteps_.group;
+            } else {
+                // Steps of a game kept by an earlier run: known only as
+                // many, ending at the board in play.
+                stepsDone_.assign(shell_->historySteps(), Step{});
+                stepsUndone_.assign(shell_->historyStepsUndone(), Step{});
+                if (!stepsDone_.empty()) {
+                    stepsDone_.back().after = now;
+                }
+            }
+            expect(grayed(command::Undo) == (shell_->historySteps() == 0), "the Undo item does not follow the history");
         } else if (game == saved_.end() || !sameGame(now, game->second)) {
             if (settings.AutoDeal != 0) {
                 const auto opening = brokenOpeningDeal(now, settings.backId());
@@ -408,7 +429,7 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
     }
 
     // A game restored just as it was in play starts its history afresh too.
-    if (notes.restore && shell_->historySteps() == 0) {
+    if (notes.restore && shell_->historySteps() == 0 && shell_->historyStepsUndone() == 0) {
         stepsDone_.clear();
         stepsUndone_.clear();
         restartGroup_ = 0;
@@ -467,7 +488,9 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
         const std::size_t steps = shell_->historySteps();
         const std::size_t made = steps >= stepsDone_.size() ? steps - stepsDone_.size() : 0;
         expect(steps >= stepsDone_.size() || won(now), "steps of the history were lost");
-        expect(made == 0 || !sameBoard(before, now) || turnUps + home != 0, "a step of the history that changed nothing");
+        expect(made == 0 || !sameBoard(before, now) || turnUps + home != 0,
+               str("a step of the history that changed nothing (", made, " made, ", turnUps, " turned up, ", home,
+                   " home)"));
         expect(made != 0 || sameBoard(before, now) || won(now), "a change of the board that is no step of the history");
         if (made != 0) {
             stepsUndone_.clear();
@@ -491,7 +514,8 @@ bool RandomPlayer::check(const GameState& before, std::uint16_t timedBefore, con
             stepsDone_.clear();
             stepsUndone_.clear();
         }
-        expect(shell_->historySteps() == stepsDone_.size(), "the history holds other steps than were seen");
+        expect(shell_->historySteps() == stepsDone_.size() && shell_->historyStepsUndone() == stepsUndone_.size(),
+               "the history holds other steps than were seen");
     } else {
         expect(now.undoAvailable == 0 || (turnUps == 0 && home == 0 && dealt == 0),
                "Undo stays available after a change it cannot take back");
@@ -622,6 +646,7 @@ bool RandomPlayer::fail(const std::vector<std::string>& why)
             log_ << '\n';
         }
         log_ << "  steps to take back: " << shell_->historySteps() << " in the game, " << stepsDone_.size()
+             << " seen; to play again: " << shell_->historyStepsUndone() << " in the game, " << stepsUndone_.size()
              << " seen\n";
         log_ << "  foundations:";
         for (int f = 0; f < kFoundationCount; ++f) {

@@ -192,6 +192,12 @@ private:
     std::vector<Step> stepsDone_;
     std::vector<Step> stepsUndone_;  // the next to play again last
     std::size_t restartGroup_ = 0;
+    // The steps of the game the run before ended with.
+    struct Steps {
+        std::vector<Step> done;
+        std::vector<Step> undone;
+        std::size_t group = 0;
+    } endedSteps_;
     // Walks the model's history as an undo, a redo or a restart of the
     // game's did, checking the board it comes to.
     void walkHistory(const GameState& now, const Notes& notes, Model& expected, std::vector<std::string>& why);

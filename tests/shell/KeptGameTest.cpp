@@ -65,7 +65,8 @@ protected:
 };
 
 // However the game ends, the next start goes on with the same board, clock,
-// score and moves, with Undo waiting for the next move.
+// score and moves, and its steps: Undo takes back the deal made before the
+// end.
 TEST_F(KeptGameTest, EveryWayOfEndingKeepsTheGameForTheNextStart)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> endings = {
@@ -98,11 +99,34 @@ TEST_F(KeptGameTest, EveryWayOfEndingKeepsTheGameForTheNextStart)
         play();
         EXPECT_EQ(game(), before);
         EXPECT_EQ(main->text(), dealCaption(shell->dealNumber()));
-        EXPECT_TRUE(grayed(command::Undo));
         EXPECT_FALSE(grayed(command::Save));
         EXPECT_FALSE(grayed(command::Pause));
         EXPECT_EQ(shell->state().gameRunning, 1);
+        ASSERT_FALSE(grayed(command::Undo)) << "the steps came back with the game";
+        device->key(main, VK_BACK);
+        run();
+        EXPECT_EQ(shell->state().dealtCount, 30) << "the deal before the end is taken back";
+        EXPECT_TRUE(grayed(command::Undo));
     }
+}
+
+// A kept history that does not lead to the kept game, or leads through a
+// board no game can hold, is dropped: the game comes back without it.
+TEST_F(KeptGameTest, AKeptHistoryThatDoesNotLeadToTheGameIsDropped)
+{
+    play();
+    space();
+    space();
+    shell.reset();
+    store_.flush();
+    testsupport::Bytes bytes = testsupport::readBytes(keptFile());
+    // The last byte is the last change's value after the last step: made
+    // another, the history no longer leads to the board.
+    bytes.back() = static_cast<std::uint8_t>(bytes.back() ^ 0x40);
+    testsupport::writeBytes(keptFile(), bytes);
+    play();
+    EXPECT_EQ(shell->state().dealtCount, 50) << "the game comes back";
+    EXPECT_TRUE(grayed(command::Undo)) << "without its history";
 }
 
 // A game restored from a file comes back under that file's name, and Save
