@@ -9,9 +9,10 @@
 # display going away, and SIGKILL a second and a half after a move), starts
 # PROGRAM with a saved game, moves a card with the mouse, ends it that way and
 # finds the game after the move in the kept file (~/.local/state/kovani/
-# kept-game.kvn) with the caption and path of the saved game; once, starts
-# again without a saved game and finds the same board under the same
-# caption. Then: a saved game on the command line wins over the kept game
+# kept-game.kvn) with the caption and path of the saved game and the move's
+# step in its history; once, starts again without a saved game and finds
+# the same board under the same caption, and after the SIGKILL finds that
+# Backspace takes the move back. Then: a saved game on the command line wins over the kept game
 # and leaves it alone; a damaged kept file is set aside and a new game
 # dealt; KeepGame=0 keeps nothing.
 #
@@ -97,11 +98,17 @@ def same(i):
     return game[i] == expected[i] or back or i in (8, 10, 11)
 differ = [i for i in range(len(expected)) if not same(i)]
 assert not differ, f"bytes {differ[:8]} differ"
-assert trailer[:8] == b"KVNKEPT1", trailer[:8]
+# The move is a step of the history, which the trailer holds after the path.
+assert trailer[:8] == b"KVNKEPT2", trailer[:8]
 n, = struct.unpack("<H", trailer[8:10]); caption = trailer[10:10 + n]
 m, = struct.unpack("<H", trailer[10 + n:12 + n]); path = trailer[12 + n:12 + n + m]
 assert caption == b"Kovani - MOVES", caption
 assert path == sys.argv[3].encode(), path
+history = trailer[12 + n + m:]
+h, = struct.unpack("<I", history[:4])
+assert h == len(history) - 4 and h > 0, (h, len(history))
+done, undone = struct.unpack("<HH", history[4:8])
+assert (done, undone) == (1, 0), (done, undone)
 PY
 }
 
@@ -109,6 +116,7 @@ endings=(exit close term hup display kill)
 for ending in "${endings[@]}"; do
     rm -f "$kept"
     start_game "Kovani - MOVES" MOVES.KVN
+    [[ $ending == kill ]] && import -window "$window" "PNG24:$work/unmoved.png"
     drag_the_five
     sleep 0.3
     [[ $ending == exit ]] && import -window "$window" "PNG24:$work/moved.png"
@@ -126,6 +134,17 @@ for ending in "${endings[@]}"; do
         kill) sleep 1.5; kill -KILL "$game_pid"; ended_with 137 SIGKILL ;;
     esac
     kept_is_the_move "$ending"
+    if [[ $ending == kill ]]; then
+        # The step outlived the kill: Backspace takes the move back.
+        start_game "Kovani - MOVES"
+        xdotool key BackSpace
+        sleep 0.5
+        import -window "$window" "PNG24:$work/undone.png" || fail "cannot capture the window"
+        differ=$(compare -metric AE "$work/unmoved.png[590x550+0+0]" "$work/undone.png[590x550+0+0]" null: 2>&1)
+        [[ "$differ" == "0" ]] || fail "Backspace after the kill did not take the move back: $differ pixels differ"
+        "$work/xclose" "$window"
+        ended_with 0 "closing the game taken back"
+    fi
     if [[ $ending == exit ]]; then
         # The next start goes on with it, under the same caption (the
         # stock and the status line's clock left out of the comparison).
