@@ -24,6 +24,7 @@ inline constexpr int DealNumber = 108;
 inline constexpr int Hint = 109;
 inline constexpr int Redo = 110;
 inline constexpr int Restart = 111;
+inline constexpr int BackToWinnable = 112;
 inline constexpr int Deck = 201;
 inline constexpr int Preference = 202;
 inline constexpr int Remove = 203;

@@ -52,7 +52,7 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
 
 Shell::~Shell()
 {
-    searches_.reset();
+    advisor_.end();
     // The window's procedure refers to this shell: the window goes first.
     if (system_.isWindow(mainWindow_)) {
         system_.destroyWindow(mainWindow_);
@@ -384,8 +384,8 @@ void Shell::onPaint()
     }
     if (state_.paused == 0) {
         paintBoard(mainWindow_, paint.dc(), state_, settings_, images_);
-        if (marks_) {
-            drawHintMarks(paint.dc(), *marks_);
+        if (advisor_.marks()) {
+            drawHintMarks(paint.dc(), *advisor_.marks());
         }
     }
 }

@@ -19,12 +19,10 @@
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
 #include "records/Statistics.h"
-#include "shell/PlayHistory.h"
+#include "shell/Advisor.h"
 #include "shell/HighScoreDialogs.h"
-#include "shell/HintMarks.h"
+#include "shell/PlayHistory.h"
 #include "shell/PreferenceDialog.h"
-#include "solver/HintLine.h"
-#include "solver/SearchWorker.h"
 
 #include <array>
 #include <deque>
@@ -78,9 +76,7 @@ public:
     static constexpr int kWindowHeight = 600;
     // Posted to the main window when a search of the solver has finished.
     static constexpr unsigned kSearchFinished = platform::WM_USER + 1;
-    // A hint's search: about ten seconds of a machine of today, counted in
-    // positions so that the answer is the same on every machine.
-    static constexpr std::uint64_t kHintPositions = 3'000'000;
+    static constexpr std::uint64_t kHintPositions = Advisor::kHintPositions;
     // Posted to the main window when another start of the game has handed
     // over a request.
     static constexpr unsigned kHandOver = platform::WM_USER + 2;
@@ -147,15 +143,15 @@ public:
     [[nodiscard]] std::size_t historySteps() const { return history_.history().steps(); }
     [[nodiscard]] std::size_t historyStepsUndone() const { return history_.history().stepsUndone(); }
     // The marks of the hint shown on the board, and its move.
-    [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return marks_; }
-    [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return shownHint_; }
+    [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return advisor_.marks(); }
+    [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return advisor_.shownMove(); }
     // How many positions a hint's search may make (a test gives few).
-    void setHintBudget(std::uint64_t positions) { hintPositions_ = positions; }
+    void setHintBudget(std::uint64_t positions) { advisor_.setHintBudget(positions); }
     // The number of the deal in play; 0 for none.
     [[nodiscard]] std::uint32_t dealNumber() const { return dealNumber_; }
     // A search of the solver is going on for the board (a hint asked for,
     // or the watch for a lost game).
-    [[nodiscard]] bool searching() const { return searchingFor_ != SearchFor::Nothing; }
+    [[nodiscard]] bool searching() const { return advisor_.searching(); }
 
     // Runs the Winner dialog, owned by the main window, for the state's
     // finalScore: 1 when the name was entered with Ok (the entry is then in
@@ -222,7 +218,11 @@ private:
     // the status line; while the solver looks, the line says so, and the
     // hint comes by itself when found.
     void hintCommand();
-    void showHintMove(const solver::Move& move);
+    // Back to a Winnable Position: the latest board of the history from
+    // which the game can be won, searched for in the background.
+    void backToWinnableCommand();
+    // What the advisor answered: a note, a move marked, steps undone.
+    void carryOut(const Advisor::Answer& answer);
     // A note in the status line until the next action.
     void say(std::string_view note);
     // The next action came: the note and the hint's marks go.
@@ -231,8 +231,9 @@ private:
     // board before is stale, and once the stock is dealt out a new board is
     // looked at in the background for a lost game.
     void watchBoard();
+    // Called on the solver's thread: the window is told.
+    void searchFinished();
     void onSearchFinished();
-    [[nodiscard]] solver::SearchWorker& searches();
     // Cards are dealt and the game is not won.
     [[nodiscard]] bool gameInPlay() const;
     // The game in play has a move (a card moved or dealt from the stock),
@@ -324,26 +325,10 @@ private:
     StatusLine statusLine_;
     PauseScreen pauseScreen_;
     GameState state_;
-    solver::HintLine hints_;
-    enum class SearchFor { Nothing, Hint, Verdict };
-    SearchFor searchingFor_ = SearchFor::Nothing;
-    std::uint64_t searchTicket_ = 0;
-    std::optional<std::uint64_t> boardSeen_;
-    // The game was proved lost and said so: it is not looked at again.
-    bool lostSaid_ = false;
     std::string note_;
-    std::optional<HintMarks> marks_;
     // Requests of other starts, waiting for the dialogs to close.
     std::vector<std::string> handedOver_;
     bool saidHandOversDropped_ = false;
-    std::optional<solver::Move> shownHint_;
-    std::uint64_t hintPositions_ = kHintPositions;
-    // A finished search, handed over from the solver's thread.
-    std::mutex finishedMutex_;
-    std::optional<std::pair<std::uint64_t, solver::Result>> finished_;
-    // Made at the first search; goes first when the shell goes, so that no
-    // search outlives the window it reports to.
-    std::unique_ptr<solver::SearchWorker> searches_;
     Settings settings_;
     DragSprite sprite_{state_, settings_, images_};
     std::unique_ptr<Random> random_;
@@ -372,6 +357,9 @@ private:
     HighScoreTable highScores_;
     HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
     PlayHistory history_;
+    // Ended first when the shell goes, so that no search outlives the window
+    // it reports to.
+    Advisor advisor_{[this] { searchFinished(); }};
 };
 
 }  // namespace kovani

@@ -51,6 +51,11 @@ void Shell::onCommand(WParam wParam, LParam lParam)
             hintCommand();
         }
         break;
+    case command::BackToWinnable:
+        if (settings_.additions()) {
+            backToWinnableCommand();
+        }
+        break;
     case command::HighScores:
         showHighScoresDialog();
         break;

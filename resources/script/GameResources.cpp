@@ -36,6 +36,10 @@ std::vector<MenuItemTemplate> kovaniMenu(bool additions)
         game.insert(game.begin() + 7, MenuItemTemplate::command("Red&o\tCtrl+Y", command::Redo));
         game.insert(game.begin() + 8, MenuItemTemplate::command("Res&tart\tF5", command::Restart));
         game.insert(game.begin() + 9, MenuItemTemplate::command("H&int\tH", command::Hint));
+        // Deviation: the solver takes a lost game back to where it could
+        // still be won.
+        game.insert(game.begin() + 10,
+                    MenuItemTemplate::command("&Back to a Winnable Position\tShift+Bksp", command::BackToWinnable));
     }
     std::vector<MenuItemTemplate> other = {
         MenuItemTemplate::command("&Deck...", command::Deck),
@@ -80,6 +84,7 @@ platform::AcceleratorTable kovaniAccelerators(bool additions)
         entries.push_back({'Z', Control | Shift, command::Redo});
         entries.push_back({'Y', Control, command::Redo});
         entries.push_back({platform::VK_F5, 0, command::Restart});
+        entries.push_back({platform::VK_BACK, Shift, command::BackToWinnable});
     }
     return platform::AcceleratorTable(std::move(entries));
 }
@@ -98,6 +103,7 @@ const platform::StringTable& kovaniStrings()
         {command::Hint, "Show a move of a winning line"},
         {command::Redo, "Redo the last movement undone"},
         {command::Restart, "Play the deal again from its start"},
+        {command::BackToWinnable, "Go back to the latest position that can be won"},
         {command::Statistics, "Display the games played and won"},
         {command::Deck, "Choose a new deck design"},
         {command::Preference, "Change default settings"},

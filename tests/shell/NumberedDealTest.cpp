@@ -149,8 +149,8 @@ TEST_F(NumberedDealTest, ClassicGivesBackTheClassicMenusKeysAndCaptions)
     startWith("[Defaults]\nKeepGame=0\n");
     EXPECT_EQ(gameMenu(), (std::vector<std::string>{"&Deal\tF2", "Deal &Number...", "-", "&Restore...",
                                                     "&Save...", "-", "&Undo\tBksp", "Red&o\tCtrl+Y", "Res&tart\tF5",
-                                                    "H&int\tH", "&Pause\tF3", "&High Scores...", "-",
-                                                    "&Exit\tAlt+X"}));
+                                                    "H&int\tH", "&Back to a Winnable Position\tShift+Bksp",
+                                                    "&Pause\tF3", "&High Scores...", "-", "&Exit\tAlt+X"}));
 
     startWith("[Defaults]\nClassic=1\n");
     EXPECT_EQ(gameMenu(), (std::vector<std::string>{"&Deal\tF2", "-", "&Restore...", "&Save...", "-", "&Undo\tBksp",

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/Advisor.h"
+
+#include "solver/MoveText.h"
+
+#include <algorithm>
+
+namespace kovani {
+
+namespace {
+
+// A hint's search takes ten seconds at most, however slow the machine.
+constexpr double kHintSeconds = 10.0;
+constexpr std::size_t kHintMemory = std::size_t{512} << 20;
+// The watch's search after a move: small, as a lost game is mostly proved in
+// a few thousand positions, and never more than 16 MiB.
+constexpr std::uint64_t kWatchPositions = 30'000;
+constexpr std::size_t kWatchMemory = std::size_t{16} << 20;
+
+// A fingerprint of what the board shows: the cards in the columns, face up
+// or down, the piles and the stock.
+std::uint64_t boardFingerprint(const GameState& state)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 0x100000001b3ULL;
+    };
+    for (const Column& column : state.columns) {
+        mix(column.count);
+        for (int slot = 1; slot <= column.count; ++slot) {
+            mix(column.slots[slot]);
+            mix(state.cards[column.slots[slot]].face);
+        }
+    }
+    for (const std::uint16_t count : state.foundationCounts) {
+        mix(count);
+    }
+    mix(state.dealtCount);
+    return hash;
+}
+
+Advisor::Answer say(std::string_view words)
+{
+    Advisor::Answer answer;
+    answer.kind = Advisor::Answer::Kind::Say;
+    answer.words = words;
+    return answer;
+}
+
+}  // namespace
+
+std::string backInWords(std::size_t steps)
+{
+    return "Back " + std::to_string(steps) + (steps == 1 ? " move" : " moves") + ": from here the game can be won.";
+}
+
+Advisor::Advisor(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+// The worker goes first: no search outlives what it reports to.
+Advisor::~Advisor() { searches_.reset(); }
+
+Advisor::Answer Advisor::hint(const GameState& state)
+{
+    if (lostSaid_) {
+        return say(kGameLost);
+    }
+    if (const std::optional<solver::Move> move = hints_.onLine(state)) {
+        Answer answer;
+        answer.kind = Answer::Kind::Mark;
+        answer.move = *move;
+        answer.words = solver::hintWords(state, *move);
+        return answer;
+    }
+    if (hints_.givenUp(state)) {
+        return say(kNoLineFound);
+    }
+    if (searchingFor_ != SearchFor::Hint) {
+        solver::Limits limits;
+        limits.seconds = kHintSeconds;
+        limits.memoryBytes = kHintMemory;
+        limits.positions = hintPositions_;
+        start(state, limits, SearchFor::Hint);
+    }
+    return say(kLookingForLine);
+}
+
+Advisor::Answer Advisor::backToWinnable(const GameState& state, const History& history, std::uint16_t backId)
+{
+    cancel();
+    LookBack look;
+    look.history = history;
+    look.board = state;
+    look.steps = history.steps();
+    look.lostKnown = lostSaid_;
+    look.positionsLeft = hintPositions_;
+    look.deadline = std::chrono::steady_clock::now()
+                  + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(kHintSeconds));
+    look.backId = backId;
+    lookBack_ = std::move(look);
+    Answer answer = lookBackFrom({});
+    if (answer.kind == Answer::Kind::Nothing) {
+        return say(kLookingBack);
+    }
+    return answer;
+}
+
+const GameState& Advisor::boardBack(std::size_t steps)
+{
+    LookBack& look = *lookBack_;
+    while (look.back < steps && look.history.undo(look.board, look.backId) != nullptr) {
+        ++look.back;
+    }
+    while (look.back > steps && look.history.redo(look.board, look.backId) != nullptr) {
+        --look.back;
+    }
+    return look.board;
+}
+
+Advisor::Answer Advisor::lookBackFrom(solver::Result result)
+{
+    LookBack& look = *lookBack_;
+    const auto ended = [this](Answer answer) {
+        lookBack_.reset();
+        return answer;
+    };
+    // What the search of the board `probing` steps back found.
+    if (searchingFor_ == SearchFor::LookBack) {
+        searchingFor_ = SearchFor::Nothing;
+        look.positionsLeft -= std::min(look.positionsLeft, result.positions);
+        if (result.verdict == solver::Verdict::NotWinnable) {
+            look.lost = look.probing;
+            look.lostKnown = true;
+            lostSaid_ = lostSaid_ || look.probing == 0;
+        } else if (result.verdict == solver::Verdict::Winnable && !result.moves.empty()) {
+            look.won = look.probing;
+            look.winningMove = result.moves.front();
+            hints_.keep(look.board, std::move(result.moves));
+        } else {
+            return ended(say(kNoPositionFound));
+        }
+    }
+    for (;;) {
+        std::size_t next = 0;  // the board in play first
+        if (look.won) {
+            Answer answer;
+            answer.move = look.winningMove;
+            if (*look.won == 0) {
+                answer.kind = Answer::Kind::Mark;
+                answer.words = kStillWinnable;
+                return ended(answer);
+            }
+            if (*look.won == look.lost + 1) {
+                answer.kind = Answer::Kind::Undo;
+                answer.steps = *look.won;
+                answer.words = backInWords(*look.won);
+                return ended(answer);
+            }
+            next = look.lost + (*look.won - look.lost) / 2;
+        } else if (look.lostKnown) {
+            if (look.lost == look.steps) {
+                return ended(say(kLostFromStart));
+            }
+            next = std::min(look.steps, std::max<std::size_t>(1, look.lost * 2));
+        }
+        look.probing = next;
+        const GameState& board = boardBack(next);
+        // A board on the line of the last hint can be won without a search.
+        if (const std::optional<solver::Move> move = hints_.onLine(board)) {
+            look.won = next;
+            look.winningMove = *move;
+            continue;
+        }
+        const double seconds
+            = std::chrono::duration<double>(look.deadline - std::chrono::steady_clock::now()).count();
+        if (hints_.givenUp(board) || look.positionsLeft == 0 || seconds <= 0) {
+            return ended(say(kNoPositionFound));
+        }
+        solver::Limits limits;
+        limits.seconds = seconds;
+        limits.memoryBytes = kHintMemory;
+        limits.positions = look.positionsLeft;
+        start(board, limits, SearchFor::LookBack);
+        return {};
+    }
+}
+
+Advisor::Answer Advisor::finished(const GameState& state)
+{
+    std::optional<std::pair<std::uint64_t, solver::Result>> finished;
+    {
+        const std::lock_guard lock(finishedMutex_);
+        finished.swap(finished_);
+    }
+    if (!finished || finished->first != ticket_ || searchingFor_ == SearchFor::Nothing) {
+        return {};
+    }
+    solver::Result& result = finished->second;
+    if (searchingFor_ == SearchFor::LookBack) {
+        return lookBackFrom(std::move(result));
+    }
+    const SearchFor purpose = std::exchange(searchingFor_, SearchFor::Nothing);
+    switch (result.verdict) {
+    case solver::Verdict::NotWinnable:
+        lostSaid_ = true;
+        return say(kGameLost);
+    case solver::Verdict::Winnable:
+        if (purpose == SearchFor::Hint && !result.moves.empty()) {
+            Answer answer;
+            answer.kind = Answer::Kind::Mark;
+            answer.move = result.moves.front();
+            answer.words = solver::hintWords(state, answer.move);
+            hints_.keep(state, std::move(result.moves));
+            return answer;
+        }
+        break;
+    case solver::Verdict::Unknown:
+        if (purpose == SearchFor::Hint) {
+            hints_.giveUp(state);
+            return say(kNoLineFound);
+        }
+        break;
+    }
+    return {};
+}
+
+void Advisor::watch(const GameState& state, bool lookForLoss)
+{
+    const std::uint64_t seen = boardFingerprint(state);
+    if (boardSeen_ == seen) {
+        return;
+    }
+    boardSeen_ = seen;
+    // Whatever was searched for belongs to the board before.
+    cancel();
+    // Deviation: the classic game never said that a game was lost; once the
+    // stock is dealt out the solver looks at every new board in the
+    // background and says it once when no line of play wins any more,
+    // because a player should not search on through a lost game. Nothing
+    // is said of a game that can still be won.
+    if (lostSaid_ || !lookForLoss) {
+        return;
+    }
+    solver::Limits limits;
+    limits.seconds = kHintSeconds;
+    limits.memoryBytes = kWatchMemory;
+    limits.positions = kWatchPositions;
+    start(state, limits, SearchFor::Verdict);
+}
+
+void Advisor::playerActed()
+{
+    if (lookBack_) {
+        cancel();
+        // The watch's search of this board, if the look back stopped one,
+        // is made again after the action.
+        boardSeen_.reset();
+    }
+}
+
+void Advisor::boardTakenBack()
+{
+    lostSaid_ = false;
+    boardSeen_.reset();
+    cancel();
+}
+
+void Advisor::newGame()
+{
+    hints_.clear();
+    boardTakenBack();
+}
+
+void Advisor::show(const GameState& state, const solver::Move& move)
+{
+    marks_ = hintMarksFor(state, move);
+    shownMove_ = move;
+}
+
+bool Advisor::clearMarks()
+{
+    shownMove_.reset();
+    return std::exchange(marks_, std::nullopt).has_value();
+}
+
+void Advisor::start(const GameState& state, const solver::Limits& limits, SearchFor purpose)
+{
+    ticket_ = searches().start(state, limits);
+    searchingFor_ = purpose;
+}
+
+void Advisor::cancel()
+{
+    lookBack_.reset();
+    if (searchingFor_ != SearchFor::Nothing) {
+        searches().cancel();
+        searchingFor_ = SearchFor::Nothing;
+    }
+}
+
+solver::SearchWorker& Advisor::searches()
+{
+    if (!searches_) {
+        searches_ = std::make_unique<solver::SearchWorker>([this](std::uint64_t ticket, solver::Result result) {
+            {
+                const std::lock_guard lock(finishedMutex_);
+                finished_.emplace(ticket, std::move(result));
+            }
+            wake_();
+        });
+    }
+    return *searches_;
+}
+
+}  // namespace kovani
