@@ -9,8 +9,6 @@ namespace kovani {
 
 namespace {
 
-// A hint's search takes ten seconds at most, however slow the machine.
-constexpr double kHintSeconds = 10.0;
 constexpr std::size_t kHintMemory = std::size_t{512} << 20;
 // The watch's search after a move: small, as a lost game is mostly proved in
 // a few thousand positions, and never more than 16 MiB.
@@ -77,7 +75,7 @@ Advisor::Answer Advisor::hint(const GameState& state)
     }
     if (searchingFor_ != SearchFor::Hint) {
         solver::Limits limits;
-        limits.seconds = kHintSeconds;
+        limits.seconds = hintSeconds_;
         limits.memoryBytes = kHintMemory;
         limits.positions = hintPositions_;
         start(state, limits, SearchFor::Hint);
@@ -92,13 +90,20 @@ Advisor::Answer Advisor::backToWinnable(const GameState& state, const History& h
     look.history = history;
     look.board = state;
     look.steps = history.steps();
-    look.lostKnown = lostSaid_;
     look.positionsLeft = hintPositions_;
     look.deadline = std::chrono::steady_clock::now()
                   + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(kHintSeconds));
+                        std::chrono::duration<double>(hintSeconds_));
     look.backId = backId;
     lookBack_ = std::move(look);
+    if (lostSaid_) {
+        // The board in play is known lost.
+        lookBack_->notWon = 0;
+        if (lookBack_->steps == 0) {
+            lookBack_.reset();
+            return say(kLostFromStart);
+        }
+    }
     Answer answer = lookBackFrom({});
     if (answer.kind == Answer::Kind::Nothing) {
         return say(kLookingBack);
@@ -125,44 +130,64 @@ Advisor::Answer Advisor::lookBackFrom(solver::Result result)
         lookBack_.reset();
         return answer;
     };
-    // What the search of the board `probing` steps back found.
+    // The latest board won so far, or why none was.
+    const auto answer = [&look, &ended](std::string_view none) {
+        if (!look.won) {
+            return ended(say(none));
+        }
+        Answer found;
+        found.move = look.winningMove;
+        if (*look.won == 0) {
+            found.kind = Answer::Kind::Mark;
+            found.words = kStillWinnable;
+        } else {
+            found.kind = Answer::Kind::Undo;
+            found.steps = *look.won;
+            found.words = backInWords(*look.won);
+        }
+        return ended(found);
+    };
+    // What the search of the board `probing` steps back found. A board not
+    // decided within its share counts as one not won: the answer is the
+    // latest board a search proved winnable.
     if (searchingFor_ == SearchFor::LookBack) {
         searchingFor_ = SearchFor::Nothing;
         look.positionsLeft -= std::min(look.positionsLeft, result.positions);
-        if (result.verdict == solver::Verdict::NotWinnable) {
-            look.lost = look.probing;
-            look.lostKnown = true;
-            lostSaid_ = lostSaid_ || look.probing == 0;
-        } else if (result.verdict == solver::Verdict::Winnable && !result.moves.empty()) {
+        if (result.verdict == solver::Verdict::Winnable && !result.moves.empty()) {
             look.won = look.probing;
             look.winningMove = result.moves.front();
             hints_.keep(look.board, std::move(result.moves));
         } else {
-            return ended(say(kNoPositionFound));
+            lostSaid_ = lostSaid_ || (look.probing == 0 && result.verdict == solver::Verdict::NotWinnable);
+            if (look.probing != look.steps) {
+                look.notWon = look.probing;
+            } else if (result.verdict == solver::Verdict::NotWinnable) {
+                // A loss from the start is a loss from every board after it.
+                return ended(say(kLostFromStart));
+            } else if (look.startUndecided || look.steps == 0) {
+                return ended(say(kNoPositionFound));
+            } else {
+                look.startUndecided = true;
+            }
         }
     }
     for (;;) {
         std::size_t next = 0;  // the board in play first
+        bool lastTry = false;
         if (look.won) {
-            Answer answer;
-            answer.move = look.winningMove;
-            if (*look.won == 0) {
-                answer.kind = Answer::Kind::Mark;
-                answer.words = kStillWinnable;
-                return ended(answer);
+            if (!look.notWon || *look.won == *look.notWon + 1) {
+                return answer(kNoPositionFound);
             }
-            if (*look.won == look.lost + 1) {
-                answer.kind = Answer::Kind::Undo;
-                answer.steps = *look.won;
-                answer.words = backInWords(*look.won);
-                return ended(answer);
-            }
-            next = look.lost + (*look.won - look.lost) / 2;
-        } else if (look.lostKnown) {
-            if (look.lost == look.steps) {
-                return ended(say(kLostFromStart));
-            }
-            next = std::min(look.steps, std::max<std::size_t>(1, look.lost * 2));
+            next = *look.notWon + (*look.won - *look.notWon) / 2;
+        } else if (look.startUndecided) {
+            // The start is the likeliest to be won: the boards between,
+            // halving towards it, and then the start again with all that
+            // is left.
+            next = *look.notWon + (look.steps - *look.notWon) / 2;
+            lastTry = next == *look.notWon;
+            next = lastTry ? look.steps : next;
+        } else if (look.notWon) {
+            next = std::min(look.steps, std::max<std::size_t>(1, *look.notWon * 2));
         }
         look.probing = next;
         const GameState& board = boardBack(next);
@@ -174,13 +199,16 @@ Advisor::Answer Advisor::lookBackFrom(solver::Result result)
         }
         const double seconds
             = std::chrono::duration<double>(look.deadline - std::chrono::steady_clock::now()).count();
-        if (hints_.givenUp(board) || look.positionsLeft == 0 || seconds <= 0) {
-            return ended(say(kNoPositionFound));
+        if (look.positionsLeft == 0 || seconds <= 0) {
+            return answer(kNoPositionFound);
         }
+        // Each board takes at most a share of the whole, so that a board too
+        // hard to decide leaves enough for the others.
         solver::Limits limits;
         limits.seconds = seconds;
         limits.memoryBytes = kHintMemory;
-        limits.positions = look.positionsLeft;
+        limits.positions = lastTry ? look.positionsLeft
+                                   : std::min(look.positionsLeft, std::max<std::uint64_t>(1, hintPositions_ / kLookBackShares));
         start(board, limits, SearchFor::LookBack);
         return {};
     }
@@ -243,7 +271,7 @@ void Advisor::watch(const GameState& state, bool lookForLoss)
         return;
     }
     solver::Limits limits;
-    limits.seconds = kHintSeconds;
+    limits.seconds = hintSeconds_;
     limits.memoryBytes = kWatchMemory;
     limits.positions = kWatchPositions;
     start(state, limits, SearchFor::Verdict);

@@ -43,6 +43,11 @@ public:
     // A hint's search: about ten seconds of a machine of today, counted in
     // positions so that the answer is the same on every machine.
     static constexpr std::uint64_t kHintPositions = 3'000'000;
+    // ten seconds at most, however slow the machine.
+    static constexpr double kHintSeconds = 10.0;
+    // Back to a Winnable Position shares the hint's budget out: a board
+    // takes at most this part of it.
+    static constexpr std::uint64_t kLookBackShares = 8;
 
     // What the shell is to do.
     struct Answer {
@@ -98,7 +103,13 @@ public:
 
     [[nodiscard]] bool searching() const { return searchingFor_ != SearchFor::Nothing; }
     [[nodiscard]] bool lostSaid() const { return lostSaid_; }
-    void setHintBudget(std::uint64_t positions) { hintPositions_ = positions; }
+    // The budget of a hint's search, and of a look back as a whole; a test
+    // gives few positions, or a time that a slow build does not reach.
+    void setHintBudget(std::uint64_t positions, double seconds = kHintSeconds)
+    {
+        hintPositions_ = positions;
+        hintSeconds_ = seconds;
+    }
 
 private:
     enum class SearchFor { Nothing, Hint, Verdict, LookBack };
@@ -118,23 +129,27 @@ private:
     std::optional<std::uint64_t> boardSeen_;
     bool lostSaid_ = false;
     std::uint64_t hintPositions_ = kHintPositions;
+    double hintSeconds_ = kHintSeconds;
     std::optional<HintMarks> marks_;
     std::optional<solver::Move> shownMove_;
 
-    // The look back goes back 1, 2, 4... steps until a board can be won,
-    // then halves the steps between the latest board known lost and the
-    // earliest known won: a win from a board is a win from every board
-    // before it, which one step more reaches.
+    // The look back goes back 1, 2, 4... steps until a board is proved
+    // winnable, then halves the steps between the latest board not won and
+    // the earliest won: a win from a board is a win from every board before
+    // it, which one step more reaches, and a loss from a board a loss from
+    // every board after it.
     struct LookBack {
         History history;  // undone and redone as the boards searched need
         GameState board;  // the board `back` steps back
         std::size_t back = 0;
         std::size_t steps = 0;  // as far back as the history goes
-        std::size_t lost = 0;   // steps back of the latest board known lost
-        bool lostKnown = false;
-        std::optional<std::size_t> won;  // steps back of the earliest known won
-        solver::Move winningMove{};      // the first move of a win from there
-        std::size_t probing = 0;         // steps back of the board searched
+        // Steps back of the latest board known not to be won (lost, or not
+        // decided), and of the earliest proved winnable.
+        std::optional<std::size_t> notWon;
+        std::optional<std::size_t> won;
+        bool startUndecided = false;  // the start was not decided within its share
+        solver::Move winningMove{};  // the first move of a win from there
+        std::size_t probing = 0;     // steps back of the board searched
         std::uint64_t positionsLeft = 0;
         std::chrono::steady_clock::time_point deadline;
         std::uint16_t backId = 0;

@@ -145,8 +145,11 @@ public:
     // The marks of the hint shown on the board, and its move.
     [[nodiscard]] const std::optional<HintMarks>& hintMarks() const { return advisor_.marks(); }
     [[nodiscard]] const std::optional<solver::Move>& shownHint() const { return advisor_.shownMove(); }
-    // How many positions a hint's search may make (a test gives few).
-    void setHintBudget(std::uint64_t positions) { advisor_.setHintBudget(positions); }
+    // How many positions a hint's search may make, and for how long.
+    void setHintBudget(std::uint64_t positions, double seconds = Advisor::kHintSeconds)
+    {
+        advisor_.setHintBudget(positions, seconds);
+    }
     // The number of the deal in play; 0 for none.
     [[nodiscard]] std::uint32_t dealNumber() const { return dealNumber_; }
     // A search of the solver is going on for the board (a hint asked for,

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -146,6 +147,88 @@ protected:
     void startDeal(std::uint32_t number, const std::string& ini = kIni)
     {
         startGame(ini, "", nullptr, [this, number] { shell->startWithDeal(number); });
+    }
+
+    // A key with Shift or Control held, as a keyboard sends it.
+    void chord(unsigned vk, unsigned modifiers)
+    {
+        const unsigned held = (modifiers & modifier::Shift) != 0 ? VK_SHIFT : VK_CONTROL;
+        device->keyDown(main, held, modifiers).key(main, vk, modifiers).keyUp(main, held, 0);
+        run();
+    }
+    void backToWinnable() { chord(VK_BACK, modifier::Shift); }
+
+    // A careless player: each try turns a face-down top up, carries a top
+    // card or a part of a run onto another column, sends a top card home,
+    // or deals, eagerly one try in `dealEvery` (and always when nothing has
+    // moved for a while), until the watch says the game is lost or the
+    // stock and `tries` are spent. True when the game was said lost.
+    bool playCarelessly(std::uint32_t seed, unsigned dealEvery, int tries)
+    {
+        std::mt19937 random(seed);
+        const auto frame = [this](int x, int y) { return Point{x, y} + main->clientArea().topLeft(); };
+        int still = 0;
+        for (int t = 0; t < tries && shell->note() != kLost; ++t) {
+            const GameState& board = shell->state();
+            const std::size_t steps = shell->historySteps();
+            const int from = static_cast<int>(random() % kColumnCount);
+            const int to = static_cast<int>(random() % kColumnCount);
+            const Column& column = board.columns[from];
+            if ((random() % dealEvery == 0 || still > 60) && board.stockEmpty == 0) {
+                space();
+            } else if (column.count == 0) {
+                continue;
+            } else if (isFaceDown(board.cards[column.top()].face)) {
+                const CardRecord& card = board.cards[column.top()];
+                device->click(main, frame(card.x + 20, card.y + 10));
+            } else if (random() % 4 == 0) {
+                const CardRecord& card = board.cards[column.top()];
+                device->click(main, frame(card.x + 20, card.y + 10)).click(main, frame(card.x + 20, card.y + 10));
+            } else {
+                int faceUp = 0;
+                while (faceUp < column.count && !isFaceDown(board.cards[column.slots[column.count - faceUp]].face)) {
+                    ++faceUp;
+                }
+                const int slot = column.count - static_cast<int>(random() % static_cast<unsigned>(faceUp));
+                const CardRecord& card = board.cards[column.slots[slot]];
+                const Column& target = board.columns[to];
+                const Point start = frame(card.x + 20, card.y + 5);
+                const Point goal = target.count == 0 ? frame(columnXOf(to) + 20, 100)
+                                                     : frame(board.cards[target.top()].x + 20,
+                                                             board.cards[target.top()].y + 20);
+                device->move(main, start).press(main, start).move(main, goal).release(main, goal);
+            }
+            run();
+            device->advance(1000);  // no click is taken for half of a double-click
+            waitForTheSolver();
+            still = shell->historySteps() == steps ? still + 1 : 0;
+        }
+        return shell->note() == kLost;
+    }
+
+    // After Back to a Winnable Position went back `steps`: the board can be
+    // won, the board one step later is not proved winnable within a board's
+    // share of the budget, and the next move of a line is marked. Redo and
+    // Undo leave the board where it was.
+    void expectTheLatestWinnableBoard(std::size_t steps)
+    {
+        EXPECT_EQ(shell->note(), backInWords(steps));
+        solver::Limits limits;
+        limits.positions = Shell::kHintPositions / Advisor::kLookBackShares;
+        EXPECT_EQ(solver::solve(shell->state(), limits).verdict, solver::Verdict::Winnable);
+        ASSERT_TRUE(shell->shownHint().has_value());
+        EXPECT_TRUE(shell->hintMarks().has_value());
+        const solver::Move marked = *shell->shownHint();
+        device->key(main, VK_LEFT);
+        pressH();
+        EXPECT_FALSE(shell->searching()) << "the line is known";
+        EXPECT_EQ(shell->shownHint(), marked) << "H marks the same move";
+        const GameState here = shell->state();
+        chord('Y', modifier::Control);
+        EXPECT_NE(solver::solve(shell->state(), limits).verdict, solver::Verdict::Winnable)
+            << "one step later is winnable";
+        chord('Z', modifier::Control);
+        EXPECT_TRUE(shell->state().cards == here.cards);
     }
 
     test::TemporaryFolder folder_{"kovani-hint"};
@@ -559,6 +642,130 @@ TEST_F(HintTest, PausedEmptyOrClassicTheKeyHDoesNothing)
     EXPECT_TRUE(shell->note().empty());
     EXPECT_FALSE(shell->hintMarks().has_value());
     EXPECT_TRUE(shell->state() == before);
+}
+
+// Back to a Winnable Position on lost games: deal 1 dealt out at once, and
+// games played carelessly until the watch said them lost, dealing only
+// when stuck, now and then, and eagerly. Each is taken back to the latest
+// board of its history that can be won, every step undone staying
+// redoable; the score and moves are those of that board.
+TEST_F(HintTest, BackToAWinnablePositionGoesToTheLatestBoardThatCanBeWon)
+{
+    startDeal(1);
+    for (int i = 0; i < 8; ++i) {
+        space();
+    }
+    waitForTheSolver();
+    ASSERT_EQ(shell->note(), kLost);
+    // The budget in positions decides, as it does on every machine; a slow
+    // build is given the time.
+    const auto unhurried = [this] { shell->setHintBudget(Shell::kHintPositions, 600); };
+    unhurried();
+    backToWinnable();
+    EXPECT_EQ(shell->note(), "Looking for a winnable position...") << "said at once";
+    waitForTheSolver();
+    const std::size_t back = shell->historyStepsUndone();
+    ASSERT_GT(back, 0u) << shell->note();
+    EXPECT_EQ(shell->historySteps() + back, 8u);
+    expectTheLatestWinnableBoard(back);
+    expectTheScreenOfAFullRepaint("the board taken back");
+
+    struct Case {
+        std::uint32_t deal;
+        std::uint32_t seed;
+        unsigned dealEvery;
+    };
+    int lost = 0;
+    // Deal 33's start is not decided within a board's share: the boards
+    // between are looked at, halving towards it.
+    for (const Case& game : {Case{12, 12, 1000}, Case{33, 33, 1000}, Case{13, 13, 40}, Case{11, 11, 8}}) {
+        SCOPED_TRACE("deal " + std::to_string(game.deal) + ", seed " + std::to_string(game.seed));
+        startDeal(game.deal);
+        if (!playCarelessly(game.seed, game.dealEvery, 1500)) {
+            continue;
+        }
+        ++lost;
+        const std::size_t steps = shell->historySteps();
+        const int score = shell->state().score;
+        unhurried();
+        backToWinnable();
+        waitForTheSolver();
+        const std::size_t undone = shell->historyStepsUndone();
+        ASSERT_GT(undone, 0u) << shell->note();
+        EXPECT_EQ(shell->historySteps() + undone, steps);
+        EXPECT_LE(shell->state().score, score) << "the points of the steps undone went";
+        expectTheLatestWinnableBoard(undone);
+    }
+    EXPECT_EQ(lost, 4) << "a careless game was not lost";
+}
+
+// What it says on a board that can still be won (the line marked, nothing
+// undone), on a game lost from the start of its history, when nothing can
+// be decided within the budget, and that a key stops the look.
+TEST_F(HintTest, BackToAWinnablePositionSaysWhyItStays)
+{
+    startDeal(7);
+    space();
+    GameState before = shell->state();
+    backToWinnable();
+    waitForTheSolver();
+    EXPECT_EQ(shell->note(), "The game can still be won from here.");
+    EXPECT_TRUE(shell->shownHint().has_value());
+    EXPECT_TRUE(shell->hintMarks().has_value());
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_EQ(shell->historyStepsUndone(), 0u);
+
+    // Deal 1 after seven deals is lost, and so is it after the eighth: the
+    // history holds no board that can be won.
+    restore(dealtGame(1, 7));
+    space();
+    waitForTheSolver();
+    before = shell->state();
+    backToWinnable();
+    waitForTheSolver();
+    EXPECT_EQ(shell->note(), "This game cannot be won from its start.");
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_FALSE(shell->hintMarks().has_value());
+    EXPECT_EQ(shell->historyStepsUndone(), 0u);
+
+    startDeal(1);
+    for (int i = 0; i < 8; ++i) {
+        space();
+    }
+    waitForTheSolver();
+    shell->setHintBudget(1);
+    before = shell->state();
+    backToWinnable();
+    waitForTheSolver();
+    EXPECT_EQ(shell->note(), "No winnable position found in 10 seconds.");
+    EXPECT_TRUE(shell->state() == before);
+    EXPECT_EQ(shell->historyStepsUndone(), 0u);
+
+    // Deal 2392 is not decided in seconds: a key stops the look at once.
+    startDeal(2392);
+    space();
+    before = shell->state();
+    shell->setHintBudget(Shell::kHintPositions);
+    backToWinnable();
+    ASSERT_TRUE(shell->searching());
+    EXPECT_EQ(shell->note(), "Looking for a winnable position...");
+    device->key(main, VK_LEFT);
+    run();
+    EXPECT_FALSE(shell->searching());
+    EXPECT_TRUE(shell->note().empty());
+    EXPECT_TRUE(shell->state().cards == before.cards);
+    EXPECT_EQ(shell->historyStepsUndone(), 0u);
+
+    // The classic game has no such command.
+    startDeal(1, "[Defaults]\nClassic=1\nDeck=2\n");
+    for (int i = 0; i < 8; ++i) {
+        space();
+    }
+    before = shell->state();
+    backToWinnable();
+    EXPECT_FALSE(shell->searching());
+    EXPECT_TRUE(shell->note().empty());
+    EXPECT_TRUE(shell->state().cards == before.cards);
 }
 
 }  // namespace
