@@ -344,7 +344,8 @@ TEST_F(HintTest, FollowingTheHintsWithTheMouseWinsTheGame)
 // Deal 1 with its whole stock dealt at once cannot be won. Nothing is looked
 // at while the stock lasts; the deal that empties it is said lost by the
 // watch, once: after the next action the board is not looked at again, and
-// H says it at once. A new deal starts afresh. The classic game says nothing.
+// H says it at once. Taken back and lost again, it is said again. A new
+// deal starts afresh. The classic game says nothing.
 TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
 {
     startDeal(1);
@@ -365,6 +366,16 @@ TEST_F(HintTest, ALostGameIsSaidOnceByTheWatchAndByTheHint)
     EXPECT_FALSE(shell->searching()) << "known already";
     EXPECT_EQ(shell->note(), kLost);
     EXPECT_FALSE(shell->hintMarks().has_value());
+
+    // Taken back and lost again: said again.
+    device->key(main, VK_BACK).key(main, VK_BACK);
+    run();
+    EXPECT_TRUE(shell->note().empty());
+    ASSERT_EQ(shell->state().stockEmpty, 0);
+    space();
+    space();
+    waitForTheSolver();
+    EXPECT_EQ(shell->note(), kLost) << "said again";
 
     device->key(main, VK_F2).call([this] { answerYes(); });
     run();
