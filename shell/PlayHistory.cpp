@@ -18,6 +18,16 @@ bool PlayHistory::leave(const GameState& state)
     return changed(history_.end(state));
 }
 
+bool PlayHistory::glide(const History::Step* step, const GameState& after, const Glider& glider)
+{
+    if (step == nullptr) {
+        return false;
+    }
+    const std::vector<std::uint16_t> moved = History::movedCards(*step);
+    glide_.glide(glider.window, after, glider.settings, glider.images, StepGlide::between(glider.before, after, moved));
+    return changed(true);
+}
+
 const std::vector<std::uint8_t>& PlayHistory::encoded() const
 {
     if (!encoded_) {

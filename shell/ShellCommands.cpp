@@ -134,14 +134,19 @@ void Shell::undoCommand()
     // Deviation: the classic Undo took back only the last move of one card
     // onto another; here every step goes back in turn to the deal, its own
     // points and moves with it, the clock's points staying taken.
-    if (history_.undo(state_, settings_.backId())) {
+    const GameState before = state_;
+    if (history_.undo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
     }
 }
 
 void Shell::redoCommand()
 {
-    if (state_.paused == 0 && history_.redo(state_, settings_.backId())) {
+    if (state_.paused != 0) {
+        return;
+    }
+    const GameState before = state_;
+    if (history_.redo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
     }
 }

@@ -5,6 +5,8 @@
 
 #include "tests/shell/ShellFixture.h"
 
+#include "display/StepGlide.h"
+
 #include "engine/GameState.h"
 #include "platform/ui/Controls.h"
 #include "tests/support/SavedGames.h"
@@ -419,16 +421,51 @@ TEST_F(InputTest, EveryStepIsUndoneAndRedoneAndRestartGoesBackToTheStart)
         run();
     };
     for (std::size_t i = boards.size() - 1; i > 0; --i) {
+        device->forgetPresented();
         if (i % 2 == 0) {
             key(VK_BACK);
         } else {
             ctrl('Z');
         }
+        // The cards glide back in three steps before the board is painted;
+        // a card turned down again does not move.
+        EXPECT_EQ(device->presented().size(), i == 2 ? 1u : 4u) << "undo of step " << i;
         ASSERT_TRUE(sameBoard(shell->state(), boards[i - 1])) << "undo of step " << i;
         EXPECT_FALSE(grayed(command::Redo));
     }
     EXPECT_TRUE(grayed(command::Undo));
     EXPECT_TRUE(showsFace(columnXOf(0), 85, 5)) << "the board is drawn as it was";
+    // Where they glide: the dealt cards back onto the stock, the card sent
+    // home from its pile back onto its column, the run from the red 9 back
+    // onto its own column.
+    const auto glides = [&](std::size_t from, std::size_t to) {
+        std::vector<std::uint16_t> moved;
+        for (std::uint16_t card = 1; card <= kCardCount; ++card) {
+            const CardRecord& a = boards[from].cards[card];
+            const CardRecord& b = boards[to].cards[card];
+            if (a.x != b.x || a.y != b.y) {
+                moved.push_back(card);
+            }
+        }
+        return StepGlide::between(boards[from], boards[to], moved);
+    };
+    const std::vector<StepGlide::Glide> deal = glides(5, 4);
+    ASSERT_EQ(deal.size(), static_cast<std::size_t>(kColumnCount));
+    for (const StepGlide::Glide& g : deal) {
+        EXPECT_EQ(g.toX, kStockX);
+        EXPECT_EQ(g.toY, kStockY);
+        EXPECT_EQ(g.face, boards[5].cards[g.card].face) << "shown as dealt";
+    }
+    const std::vector<StepGlide::Glide> home = glides(4, 3);
+    ASSERT_EQ(home.size(), 1u);
+    EXPECT_EQ(home[0].fromX, columnXOf(0));
+    EXPECT_EQ(home[0].fromY, kTopRowY);
+    EXPECT_EQ(home[0].toX, columnXOf(7));
+    const std::vector<StepGlide::Glide> run = glides(3, 2);
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[0].fromX, columnXOf(3));
+    EXPECT_EQ(run[0].toX, columnXOf(8));
+    EXPECT_LT(run[0].toY, run[1].toY) << "the lower card first, the other over it";
     for (std::size_t i = 1; i < boards.size(); ++i) {
         ctrl(i % 2 == 0 ? 'Y' : 'Z', i % 2 == 0 ? 0 : modifier::Shift);
         ASSERT_TRUE(sameBoard(shell->state(), boards[i])) << "redo of step " << i;
