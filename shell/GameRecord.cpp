@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The player's record of games, and no game lost to a slip: a game in play
-// with moves is given up only after a question, and then counts as lost; a
-// won game counts as won.
-
-#include "shell/Shell.h"
+#include "shell/GameRecord.h"
 
 #include "engine/Foundations.h"
 #include "engine/Score.h"
@@ -12,6 +8,7 @@
 #include "records/KeptGame.h"
 #include "records/SavedGame.h"
 #include "records/Statistics.h"
+#include "shell/Shell.h"
 
 namespace kovani {
 
@@ -21,7 +18,6 @@ namespace {
 
 // The opening deal lays 30 cards; every deal from the stock adds more.
 constexpr std::uint16_t kOpeningCards = 30;
-
 
 }  // namespace
 
@@ -35,9 +31,21 @@ std::string wonInWords(const GameState& state, bool timed)
          + std::to_string(timeBonus(state.elapsedTime)) + ".";
 }
 
-bool Shell::givingUpLosesGame() const
+bool gameInPlay(const GameState& state)
 {
-    if (!gameInPlay() || (state_.moveCount == 0 && state_.dealtCount <= kOpeningCards)) {
+    return state.dealtCount != 0 && !(state.stockEmpty != 0 && columnsEmpty(state));
+}
+
+void GameRecord::lookAtStart()
+{
+    if (statistics_ != nullptr && settings_.additions()) {
+        (void)statistics_->load();
+    }
+}
+
+bool GameRecord::givingUpLoses() const
+{
+    if (!gameInPlay(state_) || (state_.moveCount == 0 && state_.dealtCount <= kOpeningCards)) {
         return false;
     }
     // Deviation: the classic game asked nothing and counted nothing; here a
@@ -46,35 +54,20 @@ bool Shell::givingUpLosesGame() const
     return !settings_.additions() || !savedGameHolds(state_.gameFilePath, state_, settings_);
 }
 
-bool Shell::mayGiveUpGame(bool restoring)
+bool GameRecord::mayGiveUp(Window* owner, bool restoring) const
 {
     // Deviation: the classic game gave up the game in play at once, and
     // Undo could not bring it back; a game with moves is given up here only
     // when the player says so, No being the answer of Enter and Esc.
-    if (!settings_.additions() || !givingUpLosesGame()) {
+    if (!settings_.additions() || !givingUpLoses()) {
         return true;
     }
-    return messageBox(mainWindow_, restoring ? kRestoreQuestion : kDealQuestion, "Kovani",
+    return messageBox(owner, restoring ? kRestoreQuestion : kDealQuestion, "Kovani",
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
         == IDYES;
 }
 
-bool Shell::replaceGame(bool restoring, const std::function<bool()>& replace)
-{
-    if (!mayGiveUpGame(restoring)) {
-        return false;
-    }
-    const bool givingUp = givingUpLosesGame();
-    if (!replace()) {
-        return false;
-    }
-    if (givingUp) {
-        recordGame(std::nullopt);
-    }
-    return true;
-}
-
-void Shell::recordWin()
+void GameRecord::countWin()
 {
     WonGame won;
     won.moves = state_.moveCount;
@@ -84,10 +77,12 @@ void Shell::recordWin()
     } else {
         won.score = state_.score;
     }
-    recordGame(won);
+    count(won);
 }
 
-void Shell::recordGame(const std::optional<WonGame>& won)
+void GameRecord::countLoss() { count(std::nullopt); }
+
+void GameRecord::count(const std::optional<WonGame>& won)
 {
     // Deviation: the classic game kept only the Hall of Fame; the
     // statistics sit beside it.
@@ -96,15 +91,15 @@ void Shell::recordGame(const std::optional<WonGame>& won)
     }
     Statistics figures = statistics_->load();
     if (won) {
-        countWin(figures, *won);
+        kovani::countWin(figures, *won);
     } else {
-        countLoss(figures);
+        kovani::countLoss(figures);
     }
     (void)statistics_->save(figures);
-    noteRecordTroubles();
+    gatherTroubles();
 }
 
-void Shell::noteRecordTroubles()
+void GameRecord::gatherTroubles()
 {
     // Deviation: the classic game kept no record but the Hall of Fame, and
     // said nothing of it; a player who started the game from the desktop's
@@ -113,30 +108,32 @@ void Shell::noteRecordTroubles()
     if (statistics_ != nullptr && settings_.additions()) {
         if (statistics_->unreadable() && !saidStatisticsUnreadable_) {
             saidStatisticsUnreadable_ = true;
-            recordNotes_.push_back("Your statistics cannot be read: " + *statistics_->unreadable() + ".");
+            notes_.push_back("Your statistics cannot be read: " + *statistics_->unreadable() + ".");
         }
         if (const std::optional<std::string> failure = statistics_->failureToTell()) {
-            recordNotes_.push_back("Your statistics cannot be kept: " + *failure + ".");
+            notes_.push_back("Your statistics cannot be kept: " + *failure + ".");
         }
     }
     if (kept_ != nullptr && settings_.KeepGame != 0) {
         if (kept_->unreadable() && !saidKeptUnreadable_) {
             saidKeptUnreadable_ = true;
-            recordNotes_.push_back("Your kept game cannot be read: " + *kept_->unreadable() + ".");
+            notes_.push_back("Your kept game cannot be read: " + *kept_->unreadable() + ".");
         }
         if (const std::optional<std::string> failure = kept_->failureToTell()) {
-            recordNotes_.push_back("Your game cannot be kept: " + *failure + ".");
+            notes_.push_back("Your game cannot be kept: " + *failure + ".");
         }
     }
 }
 
-void Shell::showRecordNote()
+std::optional<std::string> GameRecord::nextNote(bool lineFree)
 {
-    noteRecordTroubles();
-    if (!recordNotes_.empty() && note_.empty() && !cardLifted()) {
-        say(recordNotes_.front());
-        recordNotes_.pop_front();
+    gatherTroubles();
+    if (notes_.empty() || !lineFree) {
+        return std::nullopt;
     }
+    std::string note = std::move(notes_.front());
+    notes_.pop_front();
+    return note;
 }
 
 }  // namespace kovani

@@ -186,8 +186,8 @@ LResult Shell::handleMessage(Window* window, unsigned message, WParam wParam, LP
     case kTimingChanged:
         // A game is timed or not from its start: the player changed it, and
         // the game in play is given up without a question.
-        if (givingUpLosesGame()) {
-            recordGame(std::nullopt);
+        if (record_.givingUpLoses()) {
+            record_.countLoss();
         }
         dealGame(drawDealNumber());
         return 0;
@@ -265,9 +265,7 @@ LResult Shell::onCreate(Window* window)
     }
     // Statistics that cannot be read are said from the start, before a game
     // that would count in them is played.
-    if (statistics_ != nullptr && settings_.additions()) {
-        (void)statistics_->load();
-    }
+    record_.lookAtStart();
 
     kovani::setMenuItemEnabled(window, command::Undo, 0);
     kovani::setMenuItemEnabled(window, command::Remove, 0);

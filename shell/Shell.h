@@ -20,6 +20,7 @@
 #include "records/HighScoreTable.h"
 #include "records/Statistics.h"
 #include "shell/Advisor.h"
+#include "shell/GameRecord.h"
 #include "shell/HighScoreDialogs.h"
 #include "shell/PlayHistory.h"
 #include "shell/PreferenceDialog.h"
@@ -45,10 +46,6 @@ class WindowSystem;
 namespace kovani {
 
 class KeptGameStore;
-
-// The questions before a game in play with moves is given up.
-inline constexpr std::string_view kDealQuestion = "Deal a new game? The game in play will count as lost.";
-inline constexpr std::string_view kRestoreQuestion = "Restore a saved game? The game in play will count as lost.";
 
 // What the status line says of a won game: a timed game's final score and
 // its parts ("Won! Final score 883: score 283, moves bonus 400, time bonus
@@ -95,10 +92,14 @@ public:
     // Where the game in play is kept when the program ends, and found again
     // at the next start (the KeepGame setting permitting); without one,
     // nothing is kept. Given before start().
-    void keepGameIn(KeptGameStore* store) { kept_ = store; }
+    void keepGameIn(KeptGameStore* store)
+    {
+        kept_ = store;
+        record_.watchKeptGame(store);
+    }
     // Where the player's statistics are kept; without a file, nothing is
     // counted. Given before start().
-    void keepStatisticsIn(StatisticsFile* file) { statistics_ = file; }
+    void keepStatisticsIn(StatisticsFile* file) { record_.keepStatisticsIn(file); }
     // Starts with numbered deal `number` instead of a saved game, the kept
     // game or the automatic deal (a kept game with moves only when the
     // player agrees to give it up). Given before start().
@@ -238,25 +239,12 @@ private:
     void searchFinished();
     void onSearchFinished();
     // Cards are dealt and the game is not won.
-    [[nodiscard]] bool gameInPlay() const;
-    // The game in play has a move (a card moved or dealt from the stock),
-    // is not won and does not live on unchanged in the file it was saved
-    // to or restored from: giving it up loses it.
-    [[nodiscard]] bool givingUpLosesGame() const;
-    // Asks before a game with moves is given up for a new deal or a
-    // restored game; true when it may be.
-    bool mayGiveUpGame(bool restoring);
+    [[nodiscard]] bool gameInPlay() const { return kovani::gameInPlay(state_); }
     // Gives up the game in play for what `replace` puts in its place, after
     // the question; a game with moves counts as lost once `replace` has
     // succeeded. False when nothing was replaced.
     bool replaceGame(bool restoring, const std::function<bool()>& replace);
-    // The statistics: a win of the game in play, or a loss for nothing.
-    void recordWin();
-    void recordGame(const std::optional<WonGame>& won);
-    // Records that cannot be read or kept are said in the status line, one
-    // note at a time as the line is free, each once (a write's failure once
-    // until a write succeeds again).
-    void noteRecordTroubles();
+    // What of the record cannot be read or kept, said as the line is free.
     void showRecordNote();
     void statisticsCommand();
 
@@ -343,15 +331,11 @@ private:
     int helpOpen_ = 0;
     bool released_ = false;
     KeptGameStore* kept_ = nullptr;
-    StatisticsFile* statistics_ = nullptr;
     // What the kept file holds as far as this run knows (a game started
     // from the command line counts as kept in its own file), and whether
     // this run put it there.
     std::optional<std::vector<std::uint8_t>> lastKept_;
     bool keptOwned_ = false;
-    std::deque<std::string> recordNotes_;
-    bool saidStatisticsUnreadable_ = false;
-    bool saidKeptUnreadable_ = false;
     // The folder the game started in, which a relative command-line path
     // counts from.
     std::filesystem::path startFolder_;
@@ -359,6 +343,7 @@ private:
     PreferenceDialog preferenceDialog_;
     HighScoreTable highScores_;
     HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
+    GameRecord record_{state_, settings_};
     PlayHistory history_;
     // Ended first when the shell goes, so that no search outlives the window
     // it reports to.

@@ -227,18 +227,18 @@ void Shell::restoreCommand()
     const auto chosenTitle = state_.windowTitle;
     state_.gameFilePath = path;
     state_.windowTitle = title;
-    if (!mayGiveUpGame(true)) {
+    if (!record_.mayGiveUp(mainWindow_, true)) {
         return;
     }
     // The game in play is given up only when the other one is read.
-    const bool givingUp = givingUpLosesGame();
+    const bool givingUp = record_.givingUpLoses();
     state_.gameFilePath = chosen;
     state_.windowTitle = chosenTitle;
     if (!restoreGame()) {
         return;
     }
     if (givingUp) {
-        recordGame(std::nullopt);
+        record_.countLoss();
     }
 }
 
@@ -255,7 +255,7 @@ void Shell::endOfGame()
     // the High Scores dialog follows however the Winner dialog ended.
     const GameEnd end = checkGameEnd(state_, settings_, *this, highScores_.count(), highScores_.lowest());
     if (end != GameEnd::NotOver) {
-        recordWin();
+        record_.countWin();
         // A won game is over: nothing of it is taken back.
         history_.newGame();
         setHistoryItems();
@@ -422,6 +422,28 @@ MessageAnswer Shell::showMessage(Message message, MessageIcon icon, MessageButto
     }
     const int answer = kovani::showMessage(mainWindow_, beep ? 1 : 0, static_cast<int>(message), styles);
     return answer == IDYES ? MessageAnswer::Yes : answer == IDNO ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+bool Shell::replaceGame(bool restoring, const std::function<bool()>& replace)
+{
+    if (!record_.mayGiveUp(mainWindow_, restoring)) {
+        return false;
+    }
+    const bool givingUp = record_.givingUpLoses();
+    if (!replace()) {
+        return false;
+    }
+    if (givingUp) {
+        record_.countLoss();
+    }
+    return true;
+}
+
+void Shell::showRecordNote()
+{
+    if (auto note = record_.nextNote(note_.empty() && !cardLifted())) {
+        say(*note);
+    }
 }
 
 }  // namespace kovani

@@ -5,17 +5,11 @@
 
 #include "shell/Shell.h"
 
-#include "engine/Foundations.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace kovani {
 
 using namespace platform;
-
-bool Shell::gameInPlay() const
-{
-    return state_.dealtCount != 0 && !(state_.stockEmpty != 0 && columnsEmpty(state_));
-}
 
 void Shell::hintCommand()
 {

@@ -69,7 +69,7 @@ void Shell::statisticsCommand()
                                                              LParam) -> LResult {
         switch (message) {
         case WM_INITDIALOG:
-            show(dialog, statistics_ != nullptr ? statistics_->load() : Statistics{});
+            show(dialog, record_.statistics() != nullptr ? record_.statistics()->load() : Statistics{});
             // Enter closes it; Reset is never pressed by a stray key.
             ui().setFocus(getDlgItem(dialog, IDOK));
             return 0;
@@ -82,8 +82,8 @@ void Shell::statisticsCommand()
             case kResetId:
                 if (messageBox(dialog, kResetQuestion, "Statistics", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
                     == IDYES) {
-                    if (statistics_ != nullptr) {
-                        (void)statistics_->save(Statistics{});
+                    if (record_.statistics() != nullptr) {
+                        (void)record_.statistics()->save(Statistics{});
                     }
                     show(dialog, Statistics{});
                 }
