@@ -385,6 +385,7 @@ void Shell::onPaint()
         if (advisor_.marks()) {
             drawHintMarks(paint.dc(), *advisor_.marks());
         }
+        carryMarks_.paint(paint.dc());
     }
 }
 

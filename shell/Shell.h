@@ -6,6 +6,7 @@
 // window system of the screen or of the tests.
 
 #include "display/CardImages.h"
+#include "display/CarryMarks.h"
 #include "display/DragSprite.h"
 #include "display/DeckDialog.h"
 #include "display/PauseScreen.h"
@@ -136,6 +137,7 @@ public:
     // What the drawing of a drag and of the pause holds between messages,
     // for the tests that hold the screen against a repaint.
     [[nodiscard]] const DragSprite& sprite() const { return sprite_; }
+    [[nodiscard]] const CarryMarks& carryMarks() const { return carryMarks_; }
     [[nodiscard]] const PauseScreen& pauseScreen() const { return pauseScreen_; }
     // The note the status line shows in place of the time, score and moves
     // until the next action (a hint, the solver's verdict); empty for none.
@@ -345,6 +347,7 @@ private:
     HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
     GameRecord record_{state_, settings_};
     PlayHistory history_;
+    CarryMarks carryMarks_;
     // Ended first when the shell goes, so that no search outlives the window
     // it reports to.
     Advisor advisor_{[this] { searchFinished(); }};

@@ -16,6 +16,14 @@ namespace kovani {
 
 using namespace platform;
 
+namespace {
+
+// A card carried by the keyboard is held this far below and right of the
+// place the cursor names.
+constexpr int kKeyCarryStep = 5;
+
+}  // namespace
+
 bool Shell::cardLifted() const { return state_.dragCard != 0 && sprite_.created(); }
 
 Point16 Shell::liftedCardsHome() const
@@ -61,6 +69,11 @@ void Shell::onMouseMove(WParam wParam, LParam lParam)
         // at their own place too; the sprite starts from the cards here,
         // because that is where the screen shows them.
         const Point16 from = state_.spriteShown != 0 ? state_.lastPointer : liftedCardsHome();
+        // Deviation: the places the cards may be put down are marked while
+        // they are carried, before the sprite first covers any of them.
+        if (settings_.additions() && state_.spriteShown == 0) {
+            carryMarks_.show(mainWindow_, state_);
+        }
         sprite_.stepDragSprite(mainWindow_, state_.pointer.x, state_.pointer.y, from.x, from.y);
     }
 }
@@ -120,6 +133,7 @@ void Shell::onButtonUp()
             (void)moveToFoundation(state_, state_.dropFoundation, *this);
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.releaseDragBitmaps();
+            carryMarks_.clear(mainWindow_);
             endOfGame();
         } else if (drop == hitColumn) {
             const std::uint16_t target = cardAtPointer(state_, state_.dropColumn);
@@ -130,11 +144,13 @@ void Shell::onButtonUp()
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.redrawColumnTail(mainWindow_, state_.dropColumn, state_.sourceSlot);
             sprite_.releaseDragBitmaps();
+            carryMarks_.clear(mainWindow_);
         } else {
             // Outside the columns and the foundations: the run glides back.
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
             sprite_.releaseDragBitmaps();
+            carryMarks_.clear(mainWindow_);
         }
     }
     state_.carrying = 0;
@@ -222,6 +238,7 @@ void Shell::putLiftedCardsBack()
     sprite_.glideDragSprite(mainWindow_, from.x, from.y);
     sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
     sprite_.releaseDragBitmaps();
+    carryMarks_.clear(mainWindow_);
 }
 
 void Shell::endLift()
@@ -342,6 +359,20 @@ void Shell::handleKey(WParam key)
             system_.sendMessage(mainWindow_, WM_LBUTTONDOWN, 0, makeLParam(x, y));
             if (cardLifted()) {
                 state_.carrying = 1;
+                // Deviation: the classic game drew a run carried by the
+                // keyboard 5 pixels below and right of the card the cursor
+                // names, hiding it; a third of a card here, so that the card
+                // it is about to go on shows. The pointer, and with it every
+                // drop, stays where the classic game put it: only the
+                // sprite's offset from the pointer changes, and the glide
+                // home follows that offset to the cards' own place. Cards a
+                // held mouse button already carries keep the offset they
+                // are drawn with.
+                if (settings_.additions() && state_.spriteShown == 0) {
+                    constexpr int kFurther = kCardSize / 3 - kKeyCarryStep;
+                    state_.grabOffset.x = static_cast<std::int16_t>(state_.grabOffset.x - kFurther);
+                    state_.grabOffset.y = static_cast<std::int16_t>(state_.grabOffset.y - kFurther);
+                }
             } else {
                 state_.keyCarry = 0;  // the press dealt, turned a card up or hit nothing
             }
@@ -351,8 +382,8 @@ void Shell::handleKey(WParam key)
         }
     }
     if (state_.keyCarry != 0) {
-        system_.sendMessage(mainWindow_, WM_MOUSEMOVE, MK_LBUTTON, makeLParam(x + 5, y + 5));
-        system_.setCursorPos(screen + Point{5, 5});
+        system_.sendMessage(mainWindow_, WM_MOUSEMOVE, MK_LBUTTON, makeLParam(x + kKeyCarryStep, y + kKeyCarryStep));
+        system_.setCursorPos(screen + Point{kKeyCarryStep, kKeyCarryStep});
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <system_error>
@@ -90,13 +91,19 @@ TEST_F(InputTest, ADragMovesACardOntoAnotherAndEachStepIsOneWriteOfItsArea)
     device->forgetPresented();
     device->move(main, frame(x0 + 30, 300));
     run();
-    // One present, of the union of the card's old and new places.
-    ASSERT_EQ(device->presented().size(), 1u);
-    EXPECT_EQ(device->presented()[0].area, frameRect(Rect{x0, 85, x0 + 20 + 56, 290 + 56}));
+    // One present, of the union of the card's old and new places, after the
+    // one of the marks of where the card may go.
+    ASSERT_EQ(device->presented().size(), 2u);
+    EXPECT_EQ(device->presented()[1].area, frameRect(Rect{x0, 85, x0 + 20 + 56, 290 + 56}));
     // The first step: board where the card was, with the face-down card
     // beneath complete again (its rows 5 to 55 at the top of the old place).
     EXPECT_TRUE(showsBitmap(x0, 80, 101)) << "the face-down card beneath shows whole";
     EXPECT_TRUE(showsFace(x0 + 20, 290, 5)) << "the sprite";
+    device->forgetPresented();
+    device->move(main, frame(x0 + 35, 310));
+    run();
+    ASSERT_EQ(device->presented().size(), 1u) << "the next step";
+    EXPECT_EQ(device->presented()[0].area, frameRect(Rect{x0 + 20, 290, x0 + 25 + 56, 300 + 56}));
 
     device->move(main, frame(x1 + 10, 112)).release(main, frame(x1 + 10, 112));
     run();
@@ -164,7 +171,9 @@ TEST_F(InputTest, ARefusedDropDrawsTheRunsOwnColumnAgain)
         {"a run onto a covered card", 8, 80, 9, 83},
     };
     for (const Case& c : cases) {
-        startAt(kBoard, "[Defaults]\nDeck=2\n");
+        // The classic game, whose last drawing is the column's: the marks of
+        // where the cards may go are taken off after it.
+        startAt(kBoard, "[Defaults]\nDeck=2\nClassic=1\n");
         drag(columnXOf(c.fromColumn) + 10, c.fromY, columnXOf(c.toColumn) + 30, c.toY);
         ASSERT_EQ(count(c.fromColumn), 3) << c.what << ": refused";
         ASSERT_FALSE(device->presented().empty());
@@ -562,24 +571,151 @@ TEST_F(InputTest, EnterLiftsAndPutsDownWhereTheRulesAllow)
     EXPECT_EQ(shell->state().score, 10);
 }
 
-// A carried card is drawn 5 pixels right of and below the cursor's point
-// (the middle of a card's top edge), so that the Enter that puts it down
-// lands inside the card aimed at.
+// The cursor's point is 5 pixels right of and below the middle of a card's
+// top edge, so that the Enter that puts a carried card down lands inside
+// the card aimed at. The card is drawn a third of a card lower and to the
+// right of the card it is about to go on, so that this shows (5 pixels in
+// the classic game), and glides home from there.
 TEST_F(InputTest, AKeyboardCarryDrawsTheCardBelowTheCursorPoint)
 {
-    startAt(kBoard);
-    key(VK_TAB);     // column 0
-    key(VK_RETURN);  // red 5 lifted
-    // Right, over red 6 of column 1, whose top edge is at y 85. The key's
-    // own move draws the card; the pointer's move that the cursor's jump
-    // queues comes later and must find it there already.
-    system->sendMessage(main, WM_KEYDOWN, VK_RIGHT, 1);
-    EXPECT_TRUE(showsFace(columnXOf(1) + 5, 85 + 5, 5)) << "the sprite, drawn by the key";
-    run();
-    EXPECT_EQ(cursor(), (Point{columnXOf(1) + 28 + 5, 85 + 5}));
-    EXPECT_TRUE(showsFace(columnXOf(1) + 5, 85 + 5, 5)) << "the sprite, after the pointer's move";
-    key(VK_RETURN);
-    EXPECT_EQ(top(1).face, 5);
+    for (const auto& [ini, offset] : {std::pair{"", kCardSize / 3}, std::pair{"[Defaults]\nClassic=1\n", 5}}) {
+        SCOPED_TRACE(ini);
+        startAt(kBoard, std::string("[Defaults]\nDeck=2\n") + ini);
+        key(VK_TAB);     // column 0
+        key(VK_RETURN);  // red 5 lifted
+        // Right, over red 6 of column 1, whose top edge is at y 85. The key's
+        // own move draws the card; the pointer's move that the cursor's jump
+        // queues comes later and must find it there already.
+        system->sendMessage(main, WM_KEYDOWN, VK_RIGHT, 1);
+        EXPECT_TRUE(showsFace(columnXOf(1) + offset, 85 + offset, 5)) << "the sprite, drawn by the key";
+        run();
+        EXPECT_EQ(cursor(), (Point{columnXOf(1) + 28 + 5, 85 + 5}));
+        EXPECT_TRUE(showsFace(columnXOf(1) + offset, 85 + offset, 5)) << "the sprite, after the pointer's move";
+        EXPECT_EQ(shell->carryMarks().shown(), offset != 5) << "the marks of where it may go";
+        // Put back on its own column, it glides to its own place.
+        key(VK_LEFT);
+        key(VK_RETURN);
+        EXPECT_EQ(top(0).face, 5);
+        EXPECT_TRUE(showsFace(columnXOf(0), 85, 5));
+        EXPECT_EQ(offRepaint(), "") << "put back";
+        key(VK_RETURN);
+        key(VK_RIGHT);
+        key(VK_RETURN);
+        EXPECT_EQ(top(1).face, 5);
+        EXPECT_TRUE(showsFace(columnXOf(1), 100, 5));
+        EXPECT_EQ(offRepaint(), "") << "put on the red 6";
+    }
+}
+
+// While a card or a run is carried, the top cards of the columns that take
+// it and the foundations that take it are marked at their corners (black,
+// white, black, just outside the card), and nothing else; the marks go when
+// it is put down, wherever that is. The classic game marks nothing.
+TEST_F(InputTest, ThePlacesACarriedCardMayGoAreMarkedUntilItIsPutDown)
+{
+    struct Case {
+        const char* what;
+        int column;
+        int pressY;
+        std::vector<int> columns;  // marked
+        int foundations;           // marked, from the first
+        Point releaseAt;
+    };
+    const Case cases[] = {
+        {"the red 7, onto the green 8 or the red 8", 8, 115, {2, 9}, 0, {columnXOf(2) + 20, 100}},
+        {"the red ace, onto any empty foundation", 7, 95, {}, 8, {columnXOf(3) + 20, 20}},
+        {"a run nothing takes", 8, 80, {}, 0, {300, 360}},
+        {"the red 5, put back", 0, 95, {1}, 0, {columnXOf(0) + 20, 100}},
+    };
+    const auto pixel = [this](int x, int y) {
+        const Point at = frame(x, y);
+        return device->frame(main)->row(at.y)[at.x];
+    };
+    const Pixel black = 0x000000;
+    const Pixel white = 0xFFFFFF;
+    for (const bool classic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (classic ? ", classic" : ""));
+            startAt(kBoard, classic ? "[Defaults]\nDeck=2\nClassic=1\n" : "[Defaults]\nDeck=2\n");
+            const Bitmap before = device->frame(main)->clone();
+            const int x = columnXOf(c.column) + 10;
+            device->move(main, frame(x, c.pressY)).press(main, frame(x, c.pressY));
+            run();
+            EXPECT_FALSE(shell->carryMarks().shown()) << "nothing is marked before the cards are carried";
+            device->move(main, frame(300, 360));
+            run();
+            std::vector<Rect> expected;
+            for (const int column : c.columns) {
+                expected.push_back(Rect::ofSize(columnXOf(column), top(column).y, kCardSize, kCardSize));
+            }
+            for (int f = 0; f < c.foundations; ++f) {
+                expected.push_back(Rect::ofSize(columnXOf(f), kTopRowY, kCardSize, kCardSize));
+            }
+            if (classic) {
+                expected.clear();
+            }
+            const auto marked = shell->carryMarks().marked();
+            EXPECT_EQ(std::vector<Rect>(marked.begin(), marked.end()), expected);
+            for (const Rect& card : expected) {
+                for (const Point corner : {Point{card.left - 1, card.top - 1}, Point{card.right, card.bottom},
+                                           Point{card.left + 9, card.top - 3}, Point{card.right + 2, card.bottom - 9}}) {
+                    EXPECT_EQ(pixel(corner.x, corner.y), black) << corner.x << "," << corner.y;
+                }
+                for (const Point line : {Point{card.left - 2, card.top - 2}, Point{card.right + 1, card.top + 5},
+                                         Point{card.left + 5, card.bottom + 1}, Point{card.right - 8, card.bottom + 1}}) {
+                    EXPECT_EQ(pixel(line.x, line.y), white) << line.x << "," << line.y;
+                }
+                EXPECT_EQ(pixel(card.left + kCardSize / 2, card.top - 2),
+                          before.row(frame(0, card.top - 2).y)[frame(card.left + kCardSize / 2, 0).x])
+                    << "the middle of each side is left alone";
+            }
+            EXPECT_EQ(offRepaint(), "") << "carried";
+            device->move(main, frame(c.releaseAt.x, c.releaseAt.y)).release(main, frame(c.releaseAt.x, c.releaseAt.y));
+            run();
+            EXPECT_FALSE(shell->carryMarks().shown());
+            for (const Rect& card : expected) {
+                EXPECT_NE(pixel(card.left - 2, card.top - 2), white) << "the mark is gone";
+            }
+            EXPECT_EQ(offRepaint(), "") << "put down";
+        }
+    }
+}
+
+// The marks are drawn on the board's picture, and the screen magnifies
+// them with it: at every scale the white line of a mark shows between its
+// black ones.
+TEST_F(InputTest, TheMarksOfACarriedCardShowAtEveryScale)
+{
+    for (const double scale : {1.0, 1.5, 2.37, 3.0}) {
+        SCOPED_TRACE(scale);
+        startAt(kBoard, "[Defaults]\nDeck=2\n");
+        const Size size = main->rect().size();
+        device->showScaled(main, {static_cast<int>(size.width * scale), static_cast<int>(size.height * scale)});
+        device->move(main, frame(columnXOf(7) + 10, 95)).press(main, frame(columnXOf(7) + 10, 95));
+        device->move(main, frame(300, 360));
+        run();
+        ASSERT_TRUE(shell->carryMarks().shown());
+        const Bitmap& screen = *device->screen(main);
+        // Across the top arm of the first foundation's mark, at its middle:
+        // the darkest and the brightest screen pixel of the three rows.
+        const Rect card = Rect::ofSize(columnXOf(0), kTopRowY, kCardSize, kCardSize);
+        int brightest = 0;
+        int darkestAbove = 255;
+        for (int y = 0; y < screen.height(); ++y) {
+            const Point at = device->toFrame(main, {static_cast<int>((card.left + 6) * scale), y});
+            const Point client = at - main->clientArea().topLeft();
+            const Pixel p = screen.row(y)[static_cast<int>((card.left + 6) * scale)];
+            const int channels[] = {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                                    static_cast<int>(p & 0xFF)};
+            if (client.y == card.top - 2) {
+                brightest = std::max(brightest, *std::min_element(std::begin(channels), std::end(channels)));
+            } else if (client.y == card.top - 3) {
+                darkestAbove = std::min(darkestAbove, *std::max_element(std::begin(channels), std::end(channels)));
+            }
+        }
+        EXPECT_GE(brightest, 200) << "the white line";
+        EXPECT_LE(darkestAbove, 60) << "the black line outside it";
+    }
 }
 
 // An empty column's place for the cursor is its top, where a king carried

@@ -385,6 +385,10 @@ std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& 
         needRows(home);
         needRows(Rect::ofSize(spriteAt.x, spriteAt.y, kCardSize, home.height()));
     }
+    const CarryMarks& marks = shell.carryMarks();
+    for (const Rect& card : marks.marked()) {
+        needRows(carryMarkArea(card));
+    }
     if (stockMayAnimate) {
         needRows(stock);
     }
@@ -436,6 +440,12 @@ std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& 
                     drawImage(part, {beneath.x, beneath.y}, *image);
                 }
             }
+        }
+        if (carried && marks.shown()) {
+            marks.paint(dc);
+            allow("the marks of " + std::to_string(marks.marked().size()) + " places the carried cards may go");
+        }
+        if (carried) {
             drawImage(dc, spriteAt, sprite.dragImage());
             allow("the carried cards at " + std::to_string(spriteAt.x) + "," + std::to_string(spriteAt.y));
         }

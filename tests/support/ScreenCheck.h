@@ -21,7 +21,8 @@
 // - while the game is paused the band may show the blinking word, which a
 //   repaint does not draw;
 // - while cards are carried the sprite is where the pointer is, and the
-//   place they were lifted from shows the board without them.
+//   place they were lifted from shows the board without them, and the
+//   places they may go show their marks beneath the sprite.
 // Nothing is compared while a dialog or a menu is up, nor when nothing was
 // put on the main window's screen since the last comparison and the state
 // it is drawn from is the same: the verdict would be the same.
