@@ -14,8 +14,9 @@
 // that does not win in the game.
 //
 // Usage: careless_bench [--threads N] [--count N] [--watch] [--first-seed N]
-//                       [--verbose] [--save-undecided FOLDER]
+//                       [--positions N] [--verbose] [--save-undecided FOLDER]
 //
+// --positions gives the search another budget in positions than the game's.
 // --save-undecided writes each position the budget leaves undecided into
 // FOLDER as a saved game, for kvnsolve to look at with other limits.
 
@@ -222,6 +223,7 @@ struct Options {
     bool watch = false;
     bool verbose = false;
     int firstSeed = 1;
+    int positions = 0;  // 0: the game's budget
     std::string saveFolder;
 };
 
@@ -243,13 +245,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
-        if (arg == "--threads" || arg == "--count" || arg == "--first-seed") {
-            const std::optional<int> n = wholeNumber(value, 1, arg == "--threads" ? 64 : 1000000);
+        if (arg == "--threads" || arg == "--count" || arg == "--first-seed" || arg == "--positions") {
+            const std::optional<int> n =
+                wholeNumber(value, 1, arg == "--threads" ? 64 : arg == "--positions" ? 1'000'000'000 : 1'000'000);
             if (!n) {
                 std::fprintf(stderr, "careless_bench: %s needs a whole number\n", argv[i]);
                 return 3;
             }
-            (arg == "--threads" ? options.threads : arg == "--count" ? options.count : options.firstSeed) = *n;
+            (arg == "--threads"      ? options.threads
+             : arg == "--count"      ? options.count
+             : arg == "--positions" ? options.positions
+                                     : options.firstSeed) = *n;
             ++i;
         } else if (arg == "--watch") {
             options.watch = true;
@@ -259,7 +265,7 @@ int main(int argc, char** argv)
             options.verbose = true;
         } else {
             std::fprintf(stderr, "usage: careless_bench [--threads N] [--count N] [--watch] [--first-seed N] [--verbose]"
-                                 " [--save-undecided FOLDER]\n");
+                                 " [--positions N] [--save-undecided FOLDER]\n");
             return 3;
         }
     }
@@ -276,6 +282,9 @@ int main(int argc, char** argv)
         limits.positions = 3'000'000;
         limits.seconds = 10;
         limits.memoryBytes = std::size_t{512} << 20;
+    }
+    if (options.positions != 0) {
+        limits.positions = static_cast<std::uint64_t>(options.positions);
     }
     std::printf("%s budget: %llu positions, %g s, %zu MiB; %d thread%s; %d positions for each seed and habit\n",
                 options.watch ? "the watch's" : "the hint's", static_cast<unsigned long long>(limits.positions),

@@ -90,7 +90,8 @@ public:
         PassPlan quickLook;
         quickLook.most = kQuickLook;
         quickLook.budget = budgetLeft();
-        if (const std::optional<Result> done = finish(passes->run(quickLook, false), passes->peakBytes())) {
+        const PassReport quick = passes->run(quickLook, false);
+        if (const std::optional<Result> done = finish(quick, passes->peakBytes())) {
             return *done;
         }
         if (limits.threads > 1) {
