@@ -268,4 +268,34 @@ Fingerprint Position::hashed(bool inPlace) const
     return total;
 }
 
+std::vector<Move> everyMove(const Position& p)
+{
+    std::vector<Move> moves;
+    if (p.stockLeft()) {
+        moves.push_back({Move::Kind::Deal, 0, 0, 0});
+    }
+    for (int from = 0; from < kColumnCount; ++from) {
+        const std::uint8_t top = p.top(from);
+        if (top == 0) {
+            continue;
+        }
+        const auto column = static_cast<std::uint8_t>(from);
+        if ((top & kFaceDownBit) != 0) {
+            moves.push_back({Move::Kind::Turn, column, 0, 0});
+            continue;
+        }
+        if (p.homeTakes(top)) {
+            moves.push_back({Move::Kind::Home, column, 0, 0});
+        }
+        for (int count = 1; count <= p.topRunLength(from); ++count) {
+            for (int to = 0; to < kColumnCount; ++to) {
+                if (to != from && p.runFits(from, count, to)) {
+                    moves.push_back({Move::Kind::Run, column, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(to)});
+                }
+            }
+        }
+    }
+    return moves;
+}
+
 }  // namespace kovani::solver

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kovani::solver {
 
@@ -98,5 +99,9 @@ private:
     std::uint8_t dealt_ = 0;
     bool stockLeft_ = false;
 };
+
+// Every move the rules allow in a position, unordered and unpruned: what a
+// player may do, where the search leaves out the moves that change nothing.
+[[nodiscard]] std::vector<Move> everyMove(const Position& p);
 
 }  // namespace kovani::solver

@@ -27,6 +27,11 @@ struct Limits {
     // such budget. Unlike the time, it gives the same answer on every
     // machine, however loaded.
     std::uint64_t positions = 0;
+    // How many threads the search may use, 1 or more. The answer within a
+    // budget in positions is the same for every count: more threads only
+    // bring it sooner. The search has three schedules of passes, so it
+    // never runs more than three threads, the caller's included.
+    int threads = 2;
 };
 
 enum class Verdict { Winnable, NotWinnable, Unknown };

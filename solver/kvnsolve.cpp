@@ -52,13 +52,16 @@ constexpr std::size_t kSmallestMemory = 16;
 constexpr std::size_t kLargestMemory = std::size_t{1} << 20;  // MiB: a tebibyte
 // A trillion positions: more than a day of searching on any machine today.
 constexpr std::uint64_t kMostPositions = 1'000'000'000'000;
+// The search runs at most three threads today; more are allowed, so that a
+// script written for a larger machine keeps working.
+constexpr int kMostThreads = 64;
 
 constexpr std::string_view kUsage =
     "Usage: kvnsolve [LIMITS] [--hint] FILE.kvn\n"
     "       kvnsolve [LIMITS] [--hint] --deal N\n"
     "       kvnsolve --write-deal N FILE.kvn\n"
     "       kvnsolve [LIMITS] --bench FIRST LAST\n"
-    "LIMITS: [--limit SECONDS] [--memory MIB] [--positions N]\n"
+    "LIMITS: [--limit SECONDS] [--memory MIB] [--positions N] [--threads N]\n"
     "\n"
     "Says whether a game of Kovani can still be won. The first line is\n"
     "\"winnable\", \"not winnable\" (proved: no line of play wins) or \"unknown\"\n"
@@ -78,6 +81,9 @@ constexpr std::string_view kUsage =
     "                   1024); the whole program takes a few MiB more\n"
     "  --positions N    give up after searching this many positions, at most\n"
     "                   1000000000000: the same answer on every machine\n"
+    "  --threads N      search on this many threads, 1 to 64 (default 2); the\n"
+    "                   search uses at most 3, and within --positions the answer\n"
+    "                   is the same for every number of threads\n"
     "  --hint           print only the first move of a winning line, then the\n"
     "                   same move in words\n"
     "  --write-deal N FILE.kvn\n"
@@ -158,6 +164,18 @@ std::optional<std::uint64_t> parsePositions(std::string_view text)
     }
     const std::uint64_t value = std::stoull(std::string(text));
     if (value < 1 || value > kMostPositions) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> parseThreads(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(std::string(text));
+    if (value < 1 || value > kMostThreads) {
         return std::nullopt;
     }
     return value;
@@ -247,6 +265,13 @@ std::optional<std::string> parseArguments(std::span<char*> arguments, Options& o
                 return "--positions needs a whole number of positions from 1 to 1000000000000";
             }
             options.limits.positions = *positions;
+        } else if (!optionsEnded && arg == "--threads") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<int> threads = text ? parseThreads(*text) : std::nullopt;
+            if (!threads) {
+                return "--threads needs a whole number of threads from 1 to 64";
+            }
+            options.limits.threads = *threads;
         } else if (!optionsEnded && (arg == "--deal" || arg == "--write-deal")) {
             const std::optional<std::string_view> text = value();
             const std::optional<std::uint32_t> number = text ? parseDealNumber(*text) : std::nullopt;

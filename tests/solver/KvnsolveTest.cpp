@@ -107,6 +107,12 @@ TEST_F(KvnsolveTest, BadInputIsRefusedWithStatus3AndAClearMessage)
         {{"--positions", "-5", "--deal", "1"}, "--positions needs"},
         {{"--deal", "1", "--positions"}, "--positions needs"},
         {{"--memory", "1", "--deal", "1"}, "--memory needs"},
+        {{"--threads", "0", "--deal", "1"}, "--threads needs"},
+        {{"--threads", "65", "--deal", "1"}, "--threads needs"},
+        {{"--threads", "two", "--deal", "1"}, "--threads needs"},
+        {{"--threads", "-2", "--deal", "1"}, "--threads needs"},
+        {{"--deal", "1", "--threads"}, "--threads needs"},
+        {{"--threads", "1", "--deal", "1", "--threads", "2"}, "\"--threads\" is given twice"},
         {{"--memory", "1.5", "--deal", "1"}, "--memory needs"},
         {{"--deal", "5", "--deal", "6"}, "\"--deal\" is given twice"},
         {{"--limit", "5", "--deal", "6", "--limit", "5"}, "\"--limit\" is given twice"},
@@ -219,21 +225,24 @@ TEST_F(KvnsolveTest, ALimitReachedIsUnknownWithStatus2AndNamed)
 }
 
 // A budget in positions stops the search at the same place on every
-// machine, however loaded: deal 131 is won within 50,000 positions and not
-// within 40,000, run after run. Only the default time limit gives way to
-// the budget: a limit the player asked for still holds, given before the
-// budget or after it (deal 33 takes far longer than a millisecond to reach
-// 200,000 positions).
+// machine, however loaded, and on any number of threads: deal 131 is won
+// within 50,000 positions, by the same line, and not within 40,000, run
+// after run. Only the default time limit gives way to the budget: a limit
+// the player asked for still holds, given before the budget or after it
+// (deal 33 takes far longer than a millisecond to reach 200,000 positions).
 TEST_F(KvnsolveTest, ABudgetInPositionsGivesTheSameAnswerEverywhere)
 {
-    for (int round = 0; round < 2; ++round) {
-        const ToolRun tight = run({"--positions", "40000", "--deal", "131"});
-        EXPECT_EQ(tight.status, 2);
-        EXPECT_EQ(tight.out, "unknown (position limit of 40000 positions reached)\n");
-        const ToolRun enough = run({"--positions", "50000", "--deal", "131"});
-        EXPECT_EQ(enough.status, 0);
-        EXPECT_EQ(enough.lines().front(), "winnable");
+    const ToolRun oneThread = run({"--threads", "1", "--positions", "50000", "--deal", "131"});
+    EXPECT_EQ(oneThread.status, 0);
+    EXPECT_EQ(oneThread.lines().front(), "winnable");
+    for (const char* threads : {"2", "3", "64"}) {
+        const ToolRun tight = run({"--positions", "40000", "--threads", threads, "--deal", "131"});
+        EXPECT_EQ(tight.status, 2) << threads << " threads";
+        EXPECT_EQ(tight.out, "unknown (position limit of 40000 positions reached)\n") << threads << " threads";
+        const ToolRun enough = run({"--positions", "50000", "--threads", threads, "--deal", "131"});
+        EXPECT_EQ(enough.out, oneThread.out) << threads << " threads";
     }
+    EXPECT_EQ(run({"--positions", "50000", "--deal", "131"}).out, oneThread.out) << "the default";
     const std::vector<std::vector<std::string>> bothLimits = {{"--limit", "0.001", "--positions", "200000"},
                                                               {"--positions", "200000", "--limit", "0.001"}};
     for (std::vector<std::string> arguments : bothLimits) {

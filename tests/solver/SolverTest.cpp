@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -423,6 +424,89 @@ TEST(Solver, TheOrderOfPassesWinsDealsWithinABudget)
         const Result result = solve(game, limits);
         expectLineWins(game, result, "deal " + std::to_string(number) + " (" + result.reason + ")");
     }
+}
+
+// With more threads the schedules run side by side, and within a budget the
+// answer is still the one thread's, move for move and position for
+// position: a pass's result is taken only once every pass that starts
+// before it has been, and the budget is counted in that order. Deal 89 is
+// won after 87,807 positions on one thread, deal 131 after 47,878; a budget
+// one position smaller is a position limit on every number of threads.
+TEST(Solver, WithinABudgetEveryNumberOfThreadsGivesTheSameAnswer)
+{
+    struct Case {
+        std::uint32_t deal;
+        std::uint64_t positions;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {89, 87807, Verdict::Winnable},
+        {89, 87806, Verdict::Unknown},
+        {131, 47878, Verdict::Winnable},
+        {131, 47877, Verdict::Unknown},
+        {134, 60000, Verdict::Winnable},
+    };
+    for (const Case& c : cases) {
+        const GameState game = numberedDeal(c.deal);
+        Limits limits;
+        limits.seconds = 60;
+        limits.positions = c.positions;
+        limits.threads = 1;
+        const Result one = solve(game, limits);
+        const std::string what = "deal " + std::to_string(c.deal) + " within " + std::to_string(c.positions);
+        ASSERT_EQ(one.verdict, c.verdict) << what << ": " << one.reason;
+        if (c.verdict == Verdict::Unknown) {
+            EXPECT_EQ(one.reason, "position limit") << what;
+        }
+        for (const int threads : {2, 2, 3}) {
+            limits.threads = threads;
+            const Result many = solve(game, limits);
+            EXPECT_EQ(many.verdict, one.verdict) << what << " on " << threads << " threads";
+            EXPECT_EQ(many.moves, one.moves) << what << " on " << threads << " threads";
+            EXPECT_EQ(many.reason, one.reason) << what << " on " << threads << " threads";
+            EXPECT_EQ(many.positions, one.positions) << what << " on " << threads << " threads";
+        }
+    }
+}
+
+// On two threads the limits and the stop flag still end the search, its
+// threads with it: time, memory (over both threads together) and a stop
+// asked from elsewhere. Deal 2392 is not decided in minutes.
+TEST(Solver, LimitsAndTheStopFlagEndASearchOnTwoThreads)
+{
+    const GameState game = numberedDeal(2392);
+    Limits limits;
+    limits.threads = 2;
+
+    limits.seconds = 0.2;
+    auto begun = std::chrono::steady_clock::now();
+    const Result timed = solve(game, limits);
+    EXPECT_EQ(timed.verdict, Verdict::Unknown);
+    EXPECT_EQ(timed.reason, "time limit");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+
+    // The memory limit is deterministic: each thread's passes hold half.
+    limits.seconds = 60;
+    limits.memoryBytes = std::size_t{4} << 20;
+    const Result small = solve(game, limits);
+    EXPECT_EQ(small.verdict, Verdict::Unknown);
+    EXPECT_EQ(small.reason, "memory limit");
+    EXPECT_LE(small.peakBytes, limits.memoryBytes + (std::size_t{1} << 20));
+    EXPECT_EQ(solve(game, limits).positions, small.positions);
+
+    limits.memoryBytes = std::size_t{256} << 20;
+    std::atomic<bool> stop{false};
+    limits.stop = &stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    begun = std::chrono::steady_clock::now();
+    const Result stopped = solve(game, limits);
+    stopper.join();
+    EXPECT_EQ(stopped.verdict, Verdict::Unknown);
+    EXPECT_EQ(stopped.reason, "stopped");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
 }
 
 // The hints keep to the line of the first: while the board stands on it,
