@@ -10,6 +10,10 @@ namespace kovani {
 namespace {
 
 constexpr std::size_t kHintMemory = std::size_t{512} << 20;
+// Every search at the player's side runs on two threads (the worker and one
+// more once the quick look has not decided): the answer within a budget in
+// positions is that of one thread, found sooner.
+constexpr int kThreads = 2;
 // The watch's search after a move: small, as a lost game is mostly proved in
 // a few thousand positions, and never more than 16 MiB.
 constexpr std::uint64_t kWatchPositions = 30'000;
@@ -77,6 +81,7 @@ Advisor::Answer Advisor::hint(const GameState& state)
         solver::Limits limits;
         limits.seconds = hintSeconds_;
         limits.memoryBytes = kHintMemory;
+        limits.threads = kThreads;
         limits.positions = hintPositions_;
         start(state, limits, SearchFor::Hint);
     }
@@ -207,6 +212,7 @@ Advisor::Answer Advisor::lookBackFrom(solver::Result result)
         solver::Limits limits;
         limits.seconds = seconds;
         limits.memoryBytes = kHintMemory;
+        limits.threads = kThreads;
         limits.positions = lastTry ? look.positionsLeft
                                    : std::min(look.positionsLeft, std::max<std::uint64_t>(1, hintPositions_ / kLookBackShares));
         start(board, limits, SearchFor::LookBack);
@@ -273,6 +279,7 @@ void Advisor::watch(const GameState& state, bool lookForLoss)
     solver::Limits limits;
     limits.seconds = hintSeconds_;
     limits.memoryBytes = kWatchMemory;
+    limits.threads = kThreads;
     limits.positions = kWatchPositions;
     start(state, limits, SearchFor::Verdict);
 }
