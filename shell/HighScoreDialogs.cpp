@@ -15,8 +15,9 @@ namespace kovani {
 
 using namespace platform;
 
-HighScoreDialogs::HighScoreDialogs(HighScoreTable& table, GameState& state, const ResourceModule& resources)
-    : table_(table), state_(state), resources_(resources)
+HighScoreDialogs::HighScoreDialogs(HighScoreTable& table, GameState& state, const Settings& settings,
+                                   const ResourceModule& resources)
+    : table_(table), state_(state), settings_(settings), resources_(resources)
 {
 }
 
@@ -78,6 +79,16 @@ LResult HighScoreDialogs::highScoresDialogProc(Window* dialog, unsigned message,
         return 0;
     case WM_COMMAND:
         switch (loWord(static_cast<LParam>(wParam))) {
+        case IDOK:
+            // Deviation: the classic dialog had no default button, so Enter
+            // (IDOK) did nothing, though the focus shows on Ok and a player
+            // who has just typed a name and pressed Enter presses it again
+            // here; Enter is Ok, as in every other dialog of the game.
+            if (!settings_.additions()) {
+                return 0;
+            }
+            endDialog(dialog, 1);
+            return 1;
         case kScoresOkId:
         case IDCANCEL:
             endDialog(dialog, 1);

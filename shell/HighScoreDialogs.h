@@ -7,6 +7,7 @@
 // their controls.
 
 #include "engine/GameState.h"
+#include "engine/Settings.h"
 #include "platform/ui/Messages.h"
 #include "records/HighScoreTable.h"
 
@@ -35,7 +36,8 @@ public:
     static constexpr int kPointsTabStop = 100;
 
     // The Erase button also sets the running game's score to 0.
-    HighScoreDialogs(HighScoreTable& table, GameState& state, const platform::ResourceModule& resources);
+    HighScoreDialogs(HighScoreTable& table, GameState& state, const Settings& settings,
+                     const platform::ResourceModule& resources);
 
     // Ok (or Enter) enters the finalScore of the state under the typed name
     // and ends the dialog with 1; Close from the system menu ends it with 0
@@ -43,7 +45,8 @@ public:
     platform::LResult winnerDialogProc(platform::Window* dialog, unsigned message, platform::WParam wParam,
                                        platform::LParam lParam);
 
-    // Ok, Esc and a confirmed Erase end the dialog with 1, Close with 0.
+    // Ok, Esc and a confirmed Erase end the dialog with 1, Close with 0;
+    // Enter as Ok too, but not in the classic game.
     platform::LResult highScoresDialogProc(platform::Window* dialog, unsigned message, platform::WParam wParam,
                                            platform::LParam lParam);
 
@@ -58,6 +61,7 @@ private:
 
     HighScoreTable& table_;
     GameState& state_;
+    const Settings& settings_;
     const platform::ResourceModule& resources_;
 };
 

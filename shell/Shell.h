@@ -344,7 +344,7 @@ private:
     DeckDialog deckDialog_;
     PreferenceDialog preferenceDialog_;
     HighScoreTable highScores_;
-    HighScoreDialogs highScoreDialogs_{highScores_, state_, images_.resources()};
+    HighScoreDialogs highScoreDialogs_{highScores_, state_, settings_, images_.resources()};
     GameRecord record_{state_, settings_};
     PlayHistory history_;
     CarryMarks carryMarks_;

@@ -331,9 +331,10 @@ int Shell::showAboutBox()
         case WM_INITDIALOG:
             return 1;
         case WM_COMMAND:
-            // Deviation: the classic About box took no Esc, which every
-            // other window of the game honours; here Esc closes it as Ok.
-            if (wParam == 101 || (wParam == IDCANCEL && settings_.additions())) {
+            // Deviation: the classic About box took neither Enter (IDOK,
+            // as it has no default button) nor Esc, which every other window
+            // of the game honours; here both close it as Ok.
+            if (wParam == 101 || ((wParam == IDCANCEL || wParam == IDOK) && settings_.additions())) {
                 endDialog(dialog, 1);
                 return 1;
             }

@@ -150,6 +150,30 @@ TEST_F(HighScoresTest, TheFirstStartMakesAnEmptyTableThatTheDialogShows)
     EXPECT_EQ(fs::file_size(scoreFile()), 0u);
 }
 
+// Enter, with the focus on Ok as the dialog opens, ends it as Ok does; in
+// the classic game, whose dialog has no default button, it does nothing.
+TEST_F(HighScoresTest, EnterEndsTheDialogAsOkButNotInTheClassicGame)
+{
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "classic" : "with the additions");
+        startWithTable({{"Bea", 900}}, classic ? "[Defaults]\nClassic=1\n" : "");
+        bool openAfterEnter = false;
+        device->call([&] {
+            Window* dialog = system->activeWindow();
+            ASSERT_EQ(dialog->text(), "High Scores");
+            device->key(dialog, VK_RETURN).call([&, dialog] {
+                openAfterEnter = system->isWindow(dialog);
+                if (openAfterEnter) {
+                    device->close(dialog);
+                }
+            });
+        });
+        EXPECT_EQ(shell->showHighScoresDialog(), classic ? 0 : 1);
+        EXPECT_EQ(openAfterEnter, classic);
+        EXPECT_EQ(system->activeWindow(), main);
+    }
+}
+
 // A win takes its place under the typed name: after the equal scores, ahead
 // of lower ones; the tenth drops out of a full table. The file and the list
 // both show it.

@@ -98,8 +98,8 @@ TEST_F(ShellTest, AcceleratorsOfGrayedItemsDoNothing)
 }
 
 // The classic About box takes neither Enter nor Esc, only its Ok; the game
-// adds Esc, which every other window honours.
-TEST_F(ShellTest, AboutClosesWithOkAndEscButTheClassicOneOnlyWithOk)
+// adds both, which every other window honours.
+TEST_F(ShellTest, AboutClosesWithOkEnterAndEscButTheClassicOneOnlyWithOk)
 {
     for (const bool classic : {true, false}) {
         SCOPED_TRACE(classic ? "classic" : "with the additions");
@@ -114,6 +114,9 @@ TEST_F(ShellTest, AboutClosesWithOkAndEscButTheClassicOneOnlyWithOk)
             device->key(about, VK_RETURN);
             device->call([&, about] {
                 openAfterEnter = system->isWindow(about);
+                if (!openAfterEnter) {
+                    return;
+                }
                 device->key(about, VK_ESCAPE);
                 device->call([&, about] {
                     openAfterEsc = system->isWindow(about);
@@ -126,10 +129,25 @@ TEST_F(ShellTest, AboutClosesWithOkAndEscButTheClassicOneOnlyWithOk)
         });
         system->postMessage(main, WM_COMMAND, command::About, 0);
         run();
-        EXPECT_TRUE(openAfterEnter);
+        EXPECT_EQ(openAfterEnter, classic);
         EXPECT_EQ(openAfterEsc, classic);
         EXPECT_EQ(system->activeWindow(), main);
     }
+    // Esc alone closes it too.
+    startWith("");
+    bool openAfterEsc = true;
+    device->call([&] {
+        Window* about = system->activeWindow();
+        device->key(about, VK_ESCAPE).call([&, about] {
+            openAfterEsc = system->isWindow(about);
+            if (openAfterEsc) {
+                device->close(about);
+            }
+        });
+    });
+    system->postMessage(main, WM_COMMAND, command::About, 0);
+    run();
+    EXPECT_FALSE(openAfterEsc);
 }
 
 TEST_F(ShellTest, MissingDialogGivesTheSystemErrorBox)
