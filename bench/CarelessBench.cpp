@@ -95,16 +95,9 @@ public:
 // Deal N as the game deals it at a new game, with its default settings.
 GameState numberedDeal(std::uint32_t number)
 {
-    GameState game;
     GameRandom random;
     const FixedClock clock;
-    initColumnX(game);
-    clearGame(game);
-    shuffleNumberedDeal(game, number);
-    resetGame(game, random, clock);
-    dealOpening(game, Settings{}.backId());
-    game.gameRunning = 1;
-    return game;
+    return numberedGame(number, Settings{}.backId(), random, clock);
 }
 
 // Plays random legal moves from the deal's start until the player has made

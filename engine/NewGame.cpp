@@ -172,4 +172,16 @@ void dealOpening(GameState& state, std::uint16_t backId)
     }
 }
 
+GameState numberedGame(std::uint32_t number, std::uint16_t backId, Random& random, const Clock& clock)
+{
+    GameState state;
+    initColumnX(state);
+    clearGame(state);
+    shuffleNumberedDeal(state, number);
+    resetGame(state, random, clock);
+    dealOpening(state, backId);
+    state.gameRunning = 1;
+    return state;
+}
+
 }  // namespace kovani

@@ -41,4 +41,9 @@ void shuffleNumberedDeal(GameState& state, std::uint32_t number);
 // cleared board; draws nothing (the caller repaints).
 void dealOpening(GameState& state, std::uint16_t backId);
 
+// Numbered deal `number` as a new game deals it on a board of its own (the
+// columns placed, the board cleared, shuffled, reset and dealt, the game
+// running), with cards of back `backId`.
+[[nodiscard]] GameState numberedGame(std::uint32_t number, std::uint16_t backId, Random& random, const Clock& clock);
+
 }  // namespace kovani

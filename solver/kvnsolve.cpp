@@ -196,16 +196,9 @@ std::optional<std::size_t> parseMebibytes(std::string_view text)
 // Deal N as the game deals it at a new game, with its default settings.
 GameState numberedGame(std::uint32_t number)
 {
-    GameState state;
     GameRandom random;
     const SystemClock clock;
-    initColumnX(state);
-    clearGame(state);
-    shuffleNumberedDeal(state, number);
-    resetGame(state, random, clock);
-    dealOpening(state, Settings{}.backId());
-    state.gameRunning = 1;
-    return state;
+    return kovani::numberedGame(number, Settings{}.backId(), random, clock);
 }
 
 struct Options {
