@@ -6,6 +6,7 @@
 // drag step must allocate nothing: when a step or a glide allocates, the
 // program says so and exits with 1 (the timings never fail it).
 
+#include "display/CarryMarks.h"
 #include "display/DragSprite.h"
 #include "display/StatusLine.h"
 #include "engine/Stock.h"
@@ -34,7 +35,7 @@ using namespace kovani;
 
 // The benchmarks whose every iteration must be free of heap allocations.
 constexpr std::string_view kMustNotAllocate[] = {"stepDragSprite", "glideDragSprite", "paintBoard", "repaintAll",
-                                                 "drawStatusText", "composeDragImage"};
+                                                 "drawStatusText", "composeDragImage", "showCarryMarks"};
 
 // Reports the allocations made inside the timing loop, per iteration.
 class CountAllocations {
@@ -200,6 +201,24 @@ void glideDragSprite(benchmark::State& timing)
     }
 }
 BENCHMARK(glideDragSprite)->Unit(benchmark::kMicrosecond);
+
+// The marks of where a lifted card may go, found and drawn once as a carry
+// starts: the top card of column 0, made an ace, lifted and tried on every
+// column and foundation; the empty foundations take it.
+void showCarryMarks(benchmark::State& timing)
+{
+    LiftedRun board(1);
+    board.state.cards[board.state.dragCard].face = 1;
+    CarryMarks marks;
+    marks.show(board.window, board.state);
+    board.forgetPresented();
+    CountAllocations allocs(timing);
+    for (auto _ : timing) {
+        marks.show(board.window, board.state);
+        board.forgetPresented();
+    }
+}
+BENCHMARK(showCarryMarks)->Unit(benchmark::kMicrosecond);
 
 void composeDragImage(benchmark::State& timing)
 {
