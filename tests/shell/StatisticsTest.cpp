@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kovani {
@@ -382,6 +384,29 @@ TEST_F(StatisticsTest, StatisticsThatCannotBeReadOrKeptAreSaidInTheWindow)
     startGame(kIni, "", nullptr, [this, &unwritable] { shell->keepStatisticsIn(&unwritable); });
     space();
     f2(true);
+    device->wait(500);
+    run();
+    EXPECT_EQ(shell->note(), "Your statistics cannot be kept: a file stands in place of its folder.");
+
+    // A note already in the line (a hint) holds the record's back until the
+    // player's next action ends it.
+    StatisticsFile blocked{workFolder() / "blocked" / "statistics.ini"};
+    startGame(kIni, "", nullptr, [this, &blocked] { shell->keepStatisticsIn(&blocked); });
+    space();
+    f2(true);
+    device->key(main, 'H');
+    run();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        run();
+    }
+    ASSERT_TRUE(shell->shownHint().has_value());
+    const std::string hint = shell->note();
+    device->wait(500);
+    run();
+    EXPECT_EQ(shell->note(), hint) << "the hint stays";
+    device->key(main, VK_LEFT);
     device->wait(500);
     run();
     (void)::testing::internal::GetCapturedStderr();
