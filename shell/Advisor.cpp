@@ -14,6 +14,17 @@ constexpr std::size_t kHintMemory = std::size_t{512} << 20;
 // more once the quick look has not decided): the answer within a budget in
 // positions is that of one thread, found sooner.
 constexpr int kThreads = 2;
+
+// The limits of one search at the player's side.
+solver::Limits budget(std::uint64_t positions, double seconds, std::size_t memoryBytes)
+{
+    solver::Limits limits;
+    limits.positions = positions;
+    limits.seconds = seconds;
+    limits.memoryBytes = memoryBytes;
+    limits.threads = kThreads;
+    return limits;
+}
 // The watch's search after a move: small, as a lost game is mostly proved in
 // a few thousand positions, and never more than 16 MiB.
 constexpr std::uint64_t kWatchPositions = 30'000;
@@ -78,12 +89,7 @@ Advisor::Answer Advisor::hint(const GameState& state)
         return say(kNoLineFound);
     }
     if (searchingFor_ != SearchFor::Hint) {
-        solver::Limits limits;
-        limits.seconds = hintSeconds_;
-        limits.memoryBytes = kHintMemory;
-        limits.threads = kThreads;
-        limits.positions = hintPositions_;
-        start(state, limits, SearchFor::Hint);
+        start(state, budget(hintPositions_, hintSeconds_, kHintMemory), SearchFor::Hint);
     }
     return say(kLookingForLine);
 }
@@ -209,13 +215,10 @@ Advisor::Answer Advisor::lookBackFrom(solver::Result result)
         }
         // Each board takes at most a share of the whole, so that a board too
         // hard to decide leaves enough for the others.
-        solver::Limits limits;
-        limits.seconds = seconds;
-        limits.memoryBytes = kHintMemory;
-        limits.threads = kThreads;
-        limits.positions = lastTry ? look.positionsLeft
-                                   : std::min(look.positionsLeft, std::max<std::uint64_t>(1, hintPositions_ / kLookBackShares));
-        start(board, limits, SearchFor::LookBack);
+        const std::uint64_t positions =
+            lastTry ? look.positionsLeft
+                    : std::min(look.positionsLeft, std::max<std::uint64_t>(1, hintPositions_ / kLookBackShares));
+        start(board, budget(positions, seconds, kHintMemory), SearchFor::LookBack);
         return {};
     }
 }
@@ -276,12 +279,7 @@ void Advisor::watch(const GameState& state, bool lookForLoss)
     if (lostSaid_ || !lookForLoss) {
         return;
     }
-    solver::Limits limits;
-    limits.seconds = hintSeconds_;
-    limits.memoryBytes = kWatchMemory;
-    limits.threads = kThreads;
-    limits.positions = kWatchPositions;
-    start(state, limits, SearchFor::Verdict);
+    start(state, budget(kWatchPositions, hintSeconds_, kWatchMemory), SearchFor::Verdict);
 }
 
 void Advisor::playerActed()
