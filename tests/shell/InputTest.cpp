@@ -475,6 +475,17 @@ TEST_F(InputTest, EveryStepIsUndoneAndRedoneAndRestartGoesBackToTheStart)
     EXPECT_EQ(run[0].fromX, columnXOf(3));
     EXPECT_EQ(run[0].toX, columnXOf(8));
     EXPECT_LT(run[0].toY, run[1].toY) << "the lower card first, the other over it";
+    // A card named that lies where it showed (turned down again) does not
+    // glide; one that changes column at the same height does.
+    const std::uint16_t turned = boards[1].columns[0].top();
+    EXPECT_TRUE(StepGlide::between(boards[2], boards[1], std::vector<std::uint16_t>{turned}).empty());
+    GameState across = boards[0];
+    across.cards[turned].x = static_cast<std::int16_t>(columnXOf(4));
+    const std::vector<StepGlide::Glide> sideways =
+        StepGlide::between(boards[0], across, std::vector<std::uint16_t>{turned});
+    ASSERT_EQ(sideways.size(), 1u);
+    EXPECT_EQ(sideways[0].fromY, sideways[0].toY);
+    EXPECT_EQ(sideways[0].toX, columnXOf(4));
     for (std::size_t i = 1; i < boards.size(); ++i) {
         ctrl(i % 2 == 0 ? 'Y' : 'Z', i % 2 == 0 ? 0 : modifier::Shift);
         ASSERT_TRUE(sameBoard(shell->state(), boards[i])) << "redo of step " << i;
