@@ -40,10 +40,12 @@ Rect spriteRect(int x, int y, Point16 grab, int height)
 void DragSprite::createDragBitmaps(Window* /*window*/, int height)
 {
     height = std::max(height, 1);
-    dragImage_ = Bitmap(kCardSize, height);
-    underSave_ = Bitmap(kCardSize, height);
-    underScratch_ = Bitmap(kCardSize, height);
-    dragMask_ = Bitmap(kCardSize, height);
+    // At the pixels the window is drawn with.
+    const int scale = ui().pixelScale();
+    dragImage_ = Bitmap(kCardSize, height, scale);
+    underSave_ = Bitmap(kCardSize, height, scale);
+    underScratch_ = Bitmap(kCardSize, height, scale);
+    dragMask_ = Bitmap(kCardSize, height, scale);
     Selected mask(dragMask_);
     mask.dc().patBlt(0, 0, kCardSize, height, Rop::Blackness);
 }
@@ -132,8 +134,8 @@ void DragSprite::stepDragSprite(Window* window, int newX, int newY, int oldX, in
         drawStep(screen.dc(), oldRect.topLeft(), newRect.topLeft(), height);
     } else {
         const Rect u = unite(oldRect, newRect);
-        if (work_.width() < u.width() || work_.height() < u.height()) {
-            work_ = Bitmap(std::max(work_.width(), u.width()), std::max(work_.height(), u.height()));
+        if (work_.width() < u.width() || work_.height() < u.height() || work_.scale() != dragMask_.scale()) {
+            work_ = Bitmap(std::max(work_.width(), u.width()), std::max(work_.height(), u.height()), dragMask_.scale());
         }
         Selected work(work_);
         work.dc().bitBlt(0, 0, u.width(), u.height(), screen, u.left, u.top, Rop::SrcCopy);

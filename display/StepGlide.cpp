@@ -88,9 +88,10 @@ void StepGlide::glide(Window* window, const GameState& after, const Settings& se
         }
     }
     const Rect client = window->clientRect();
-    if (under_.width() != client.width() || under_.height() != client.height()) {
-        under_ = Bitmap(client.width(), client.height());
-        frame_ = Bitmap(client.width(), client.height());
+    const int scale = system.pixelScale();
+    if (under_.width() != client.width() || under_.height() != client.height() || under_.scale() != scale) {
+        under_ = Bitmap(client.width(), client.height(), scale);
+        frame_ = Bitmap(client.width(), client.height(), scale);
     }
     DeviceContext underDC = DeviceContext::memory();
     Bitmap* const previousUnder = underDC.selectBitmap(&under_);

@@ -259,6 +259,10 @@ LResult Shell::onCreate(Window* window)
     }
     // Around the picture of a window made larger, the board goes on.
     system_.setBackdrop(window, boardColour(settings_));
+    // Deviation: a window shown larger than its size is drawn at the
+    // desktop's own pixels, its text, lines and cards sharp; the classic
+    // game magnifies its picture.
+    system_.device().setSharpDrawing(settings_.additions());
     // kovani.scr is the one in the folder the game starts in.
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
         state_.score = 0;

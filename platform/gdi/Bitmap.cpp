@@ -58,9 +58,22 @@ Bitmap::Bitmap(int width, int height)
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kBlack);
 }
 
+Bitmap::Bitmap(int width, int height, int scale)
+{
+    if (scale < 1 || scale > kMaxScale || width <= 0 || height <= 0 || width > kMaxSide / scale
+        || height > kMaxSide / scale) {
+        return;
+    }
+    width_ = width * scale;
+    height_ = height * scale;
+    scale_ = scale;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBlack);
+}
+
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
+      scale_(std::exchange(other.scale_, 1)),
       pixels_(std::move(other.pixels_))
 {
     other.pixels_.clear();
@@ -71,6 +84,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     if (this != &other) {
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
+        scale_ = std::exchange(other.scale_, 1);
         pixels_ = std::move(other.pixels_);
         other.pixels_.clear();
     }
@@ -82,23 +96,22 @@ Bitmap Bitmap::clone() const
     Bitmap copy;
     copy.width_ = width_;
     copy.height_ = height_;
+    copy.scale_ = scale_;
     copy.pixels_ = pixels_;
     return copy;
 }
 
 Pixel Bitmap::pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return kBlack;
     }
-    return row(y)[x];
+    return row(y * scale_)[x * scale_];
 }
 
 void Bitmap::setPixel(int x, int y, Pixel p)
 {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
-        row(y)[x] = p;
-    }
+    fill(Rect::ofSize(x, y, 1, 1), p);
 }
 
 void Bitmap::fill(Pixel p)
@@ -109,8 +122,8 @@ void Bitmap::fill(Pixel p)
 void Bitmap::fill(Rect r, Pixel p)
 {
     const Rect area = intersect(r, bounds());
-    for (int y = area.top; y < area.bottom; ++y) {
-        std::fill(row(y) + area.left, row(y) + area.right, p);
+    for (int y = area.top * scale_; y < area.bottom * scale_; ++y) {
+        std::fill(row(y) + area.left * scale_, row(y) + area.right * scale_, p);
     }
 }
 

@@ -71,7 +71,11 @@ DeviceContext DeviceContext::memory()
 }
 
 DeviceContext::DeviceContext(Bitmap& surface, Point origin, Rect clip)
-    : target_(&surface), origin_(origin), clip_(intersect(clip, surface.bounds())), memory_(false)
+    : target_(&surface),
+      origin_(origin),
+      clip_(intersect(clip, surface.bounds())),
+      memory_(false),
+      scale_(surface.scale())
 {
 }
 
@@ -82,6 +86,7 @@ Bitmap* DeviceContext::selectBitmap(Bitmap* bitmap)
     }
     Bitmap* previous = std::exchange(target_, bitmap);
     clip_ = bitmap != nullptr ? bitmap->bounds() : Rect{};
+    scale_ = bitmap != nullptr ? bitmap->scale() : 1;
     return previous;
 }
 
@@ -128,6 +133,13 @@ void DeviceContext::markTouched(Rect target)
 void DeviceContext::fillTarget(Rect target, Pixel colour, DrawMode mode)
 {
     markTouched(target);
+    const int k = scale_;
+    fillPixels(k == 1 ? target : Rect{target.left * k, target.top * k, target.right * k, target.bottom * k}, colour,
+               mode);
+}
+
+void DeviceContext::fillPixels(Rect target, Pixel colour, DrawMode mode)
+{
     for (int y = target.top; y < target.bottom; ++y) {
         Pixel* row = target_->row(y);
         if (mode == DrawMode::CopyPen) {
@@ -159,13 +171,53 @@ void DeviceContext::bitBlt(int x, int y, int w, int h, const DeviceContext& src,
     // Within one bitmap, walk away from the source so that no source pixel is
     // overwritten before it is read.
     markTouched(area);
+    if (src.scale_ != scale_) {
+        stretchBlt(area, src, delta, rop);
+        return;
+    }
+    const int k = scale_;
     const bool sameBitmap = target_ == src.target_;
     const bool bottomUp = sameBitmap && delta.y < 0;
     const bool backwards = sameBitmap && delta.y == 0 && delta.x < 0;
-    for (int i = 0; i < area.height(); ++i) {
-        const int row = bottomUp ? area.bottom - 1 - i : area.top + i;
-        blitRow(target_->row(row) + area.left, src.target_->row(row + delta.y) + area.left + delta.x,
-                area.width(), rop, backwards);
+    const int rows = area.height() * k;
+    for (int i = 0; i < rows; ++i) {
+        const int row = bottomUp ? area.bottom * k - 1 - i : area.top * k + i;
+        blitRow(target_->row(row) + area.left * k, src.target_->row(row + delta.y * k) + (area.left + delta.x) * k,
+                area.width() * k, rop, backwards);
+    }
+}
+
+void DeviceContext::stretchBlt(Rect area, const DeviceContext& src, Point delta, Rop rop)
+{
+    const int k = scale_;
+    const int sk = src.scale_;
+    // Target pixel p of unit u, at offset f within it, takes the source
+    // pixel (u + delta) * sk + f * sk / k.
+    const auto sourceOf = [k, sk](int pixel, int shift) {
+        return (pixel / k + shift) * sk + (pixel % k) * sk / k;
+    };
+    for (int y = area.top * k; y < area.bottom * k; ++y) {
+        Pixel* out = target_->row(y);
+        const Pixel* in = src.target_->row(sourceOf(y, delta.y));
+        for (int x = area.left * k; x < area.right * k; ++x) {
+            const Pixel p = in[sourceOf(x, delta.x)];
+            switch (rop) {
+            case Rop::SrcCopy:
+                out[x] = p;
+                break;
+            case Rop::SrcAnd:
+                out[x] &= p;
+                break;
+            case Rop::SrcInvert:
+                out[x] ^= p;
+                break;
+            case Rop::SrcPaint:
+                out[x] |= p;
+                break;
+            default:
+                break;
+            }
+        }
     }
 }
 
@@ -225,15 +277,14 @@ void DeviceContext::invertRect(Rect r)
 Pixel DeviceContext::pixel(int x, int y) const
 {
     const Point p = Point{x, y} + origin_;
-    return target_ != nullptr && clip_.contains(p) ? target_->row(p.y)[p.x] : kBlack;
+    return target_ != nullptr && clip_.contains(p) ? target_->row(p.y * scale_)[p.x * scale_] : kBlack;
 }
 
 void DeviceContext::setPixel(int x, int y, ColorRef colour)
 {
     const Point p = Point{x, y} + origin_;
     if (target_ != nullptr && clip_.contains(p)) {
-        target_->row(p.y)[p.x] = toPixel(colour);
-        markTouched(Rect::ofSize(p.x, p.y, 1, 1));
+        fillTarget(Rect::ofSize(p.x, p.y, 1, 1), toPixel(colour), DrawMode::CopyPen);
     }
 }
 

@@ -11,6 +11,13 @@
 // bitmap; a device context over a surface (a window's client area) has the
 // origin and clip the window layer gives it.
 //
+// Every coordinate here, origins, clips and touched areas included, is in the
+// target's units; on a bitmap of pixel scale k each unit is k x k pixels, and
+// the drawing goes to the pixels: fills and lines k times as wide, text
+// rasterised at k times its size, a bitmap of the same scale copied pixel
+// for pixel and one of another scale stretched to it. The raster operations
+// act on every pixel as on one.
+//
 // The device context never owns what is selected into it: the caller keeps
 // every selected object alive until it is selected out again or the device
 // context is gone. Each select returns the previous object so that it can be
@@ -69,6 +76,11 @@ public:
     ~DeviceContext() = default;
 
     [[nodiscard]] bool isMemory() const { return memory_; }
+    // Pixels per unit of what is drawn into (1 with nothing selected).
+    [[nodiscard]] int scale() const { return scale_; }
+    // A bitmap of w x h units at this device context's scale
+    // (CreateCompatibleBitmap).
+    [[nodiscard]] Bitmap compatibleBitmap(int w, int h) const { return Bitmap(w, h, scale_); }
 
     // Only a memory device context takes a bitmap (null selects none). On a
     // surface's device context this returns nullptr and changes nothing.
@@ -145,7 +157,12 @@ private:
 
     // Logical rectangle -> target rectangle cut to the clip.
     [[nodiscard]] Rect toTarget(Rect logical) const;
+    // Fills a target rectangle (units), or one of the target's pixels.
     void fillTarget(Rect target, Pixel colour, DrawMode mode);
+    void fillPixels(Rect pixels, Pixel colour, DrawMode mode);
+    // A block transfer between bitmaps of different pixel scales: each
+    // target pixel takes the source pixel at the same place of its unit.
+    void stretchBlt(Rect area, const DeviceContext& src, Point delta, Rop rop);
     void markTouched(Rect target);
     void drawTextLine(std::string_view line, Point at, unsigned format, Rect clip);
 
@@ -153,6 +170,7 @@ private:
     Point origin_{};
     Rect clip_{};  // target coordinates, inside the target's bounds
     bool memory_ = true;
+    int scale_ = 1;
 
     const Brush* brush_ = &Brush::white();
     const Pen* pen_ = &Pen::black();

@@ -161,8 +161,13 @@ int DeviceContext::drawText(std::string_view text, Rect rect, unsigned format)
 void DeviceContext::drawTextLine(std::string_view line, Point at, unsigned format, Rect clip)
 {
     const Font& f = font();
+    const int k = scale_;
+    // The layout is the font's own, in units; on a finer bitmap each glyph
+    // is the face rendered k times as large, set where the unit glyph's pen
+    // stands.
     const FontFace* face = f.face();
-    if (face == nullptr || clip.empty()) {
+    const FontFace* drawn = f.face(k);
+    if (face == nullptr || drawn == nullptr || clip.empty()) {
         return;
     }
     const Pixel ink = toPixel(textColour_);
@@ -170,13 +175,16 @@ void DeviceContext::drawTextLine(std::string_view line, Point at, unsigned forma
     const int baseline = origin.y + f.metrics().ascent;
     const bool underlineAll = f.description().underline;
     const LineMetrics m{f, format};
+    const Rect pixelClip{clip.left * k, clip.top * k, clip.right * k, clip.bottom * k};
 
     walkLine(line, m, [&](std::uint8_t c, int penX, int advance, bool underlined) {
-        const Glyph& glyph = face->glyph(c);
-        const int left = origin.x + penX + glyph.left;
-        const int top = baseline - glyph.top;
-        const Rect area = intersect(Rect::ofSize(left, top, glyph.width, glyph.rows), clip);
-        markTouched(area);
+        const Glyph& glyph = drawn->glyph(c);
+        const int left = (origin.x + penX) * k + glyph.left;
+        const int top = baseline * k - glyph.top;
+        const Rect area = intersect(Rect::ofSize(left, top, glyph.width, glyph.rows), pixelClip);
+        if (!area.empty()) {
+            markTouched({area.left / k, area.top / k, (area.right + k - 1) / k, (area.bottom + k - 1) / k});
+        }
         for (int y = area.top; y < area.bottom; ++y) {
             const std::uint8_t* cover = glyph.coverage.data() + static_cast<std::size_t>(y - top) * glyph.width;
             Pixel* row = target_->row(y);
@@ -193,10 +201,19 @@ void DeviceContext::drawTextLine(std::string_view line, Point at, unsigned forma
         }
         if (underlined || underlineAll) {
             const int lineTop = baseline + face->underlinePosition();
-            fillTarget(intersect(Rect{origin.x + penX, lineTop, origin.x + penX + advance,
-                                      lineTop + face->underlineThickness()},
-                                 clip),
-                       ink, DrawMode::CopyPen);
+            const Rect under = intersect(Rect{origin.x + penX, lineTop, origin.x + penX + advance,
+                                              lineTop + face->underlineThickness()},
+                                         clip);
+            if (k == 1) {
+                fillTarget(under, ink, DrawMode::CopyPen);
+            } else if (!under.empty()) {
+                markTouched(under);
+                const int pixelTop = baseline * k + drawn->underlinePosition();
+                fillPixels(intersect(Rect{under.left * k, pixelTop, under.right * k,
+                                          pixelTop + std::max(1, drawn->underlineThickness())},
+                                     pixelClip),
+                           ink, DrawMode::CopyPen);
+            }
         }
     });
 }

@@ -137,7 +137,8 @@ Font::Font(const FontDescription& description, int lineHeight) : Font(descriptio
 
 Font::Font(const FontDescription& description) : description_(description)
 {
-    const std::filesystem::path file = fileFor(description_);
+    file_ = fileFor(description_);
+    const std::filesystem::path& file = file_;
     int height = std::clamp(description_.height, -kLargestFont, kLargestFont);
     if (height == 0) {
         height = -kSystemFontPixels;
@@ -153,6 +154,7 @@ Font::Font(const FontDescription& description) : description_(description)
                                      1, 4 * kLargestFont);
         if (auto stretched = FontFace::get(file, xSize, pixelSize_)) {
             face_ = std::move(stretched);
+            xSize_ = xSize;
         }
     }
     if (face_) {
@@ -189,6 +191,19 @@ const Font& Font::dialog()
 {
     static const Font font(dialogDescription());
     return font;
+}
+
+const FontFace* Font::face(int scale) const
+{
+    if (scale <= 1 || !face_) {
+        return face_.get();
+    }
+    scale = std::min(scale, kMaxScale);
+    std::shared_ptr<FontFace>& scaled = scaled_[static_cast<std::size_t>(scale)];
+    if (!scaled) {
+        scaled = FontFace::get(file_, xSize_ * scale, pixelSize_ * scale);
+    }
+    return scaled ? scaled.get() : face_.get();
 }
 
 bool Font::valid() const

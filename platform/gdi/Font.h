@@ -7,7 +7,9 @@
 // of the same face and size, and stay cached for the life of the process, so
 // drawing text allocates nothing once its characters have been drawn once.
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,14 +82,22 @@ public:
 
     // The shared face; null when the font file is missing. For the drawing code.
     [[nodiscard]] const FontFace* face() const { return face_.get(); }
+    // The same face rendered `scale` times as large (1 to 16), for drawing
+    // on a bitmap of that pixel scale; made on first use, then kept.
+    [[nodiscard]] const FontFace* face(int scale) const;
 
 private:
     // A font whose line is padded to lineHeight pixels, the extra pixels going
     // above the characters as the classic fonts' internal leading did.
     Font(const FontDescription& description, int lineHeight);
 
+    static constexpr int kMaxScale = 16;
+
     FontDescription description_;
+    std::filesystem::path file_;
+    int xSize_ = 0;  // the em's width when stretched, else 0
     std::shared_ptr<FontFace> face_;
+    mutable std::array<std::shared_ptr<FontFace>, kMaxScale + 1> scaled_{};
     TextMetrics metrics_;
     int pixelSize_ = 0;
 };

@@ -43,13 +43,13 @@ bool encode(const Bitmap& bitmap, std::vector<png_byte>& line, std::vector<std::
         return false;
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
-                 static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.pixelWidth()),
+                 static_cast<png_uint_32>(bitmap.pixelHeight()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < bitmap.height(); ++y) {
+    for (int y = 0; y < bitmap.pixelHeight(); ++y) {
         const Pixel* source = bitmap.row(y);
-        for (int x = 0; x < bitmap.width(); ++x) {
+        for (int x = 0; x < bitmap.pixelWidth(); ++x) {
             line[3 * x] = redOf(source[x]);
             line[3 * x + 1] = greenOf(source[x]);
             line[3 * x + 2] = blueOf(source[x]);
@@ -68,7 +68,7 @@ bool writePng(const Bitmap& bitmap, const std::filesystem::path& path)
     if (bitmap.empty()) {
         return false;
     }
-    std::vector<png_byte> line(static_cast<std::size_t>(bitmap.width()) * 3);
+    std::vector<png_byte> line(static_cast<std::size_t>(bitmap.pixelWidth()) * 3);
     std::vector<std::byte> bytes;
     if (!encode(bitmap, line, bytes)) {
         return false;

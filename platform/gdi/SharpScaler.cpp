@@ -32,14 +32,95 @@ inline void mixBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t
     }
 }
 
+// Each byte of a, b and c with the weights w0, w1 and w2 of 256 (their sum).
+inline void mixThree(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, std::uint16_t w0,
+                     std::uint16_t w1, std::uint16_t w2, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto sum = static_cast<std::uint16_t>(a[j] * w0 + b[j] * w1 + c[j] * w2 + 128);
+        out[j] = static_cast<std::uint8_t>(sum >> 8);
+    }
+}
+
+// The same with a weight for each byte.
+inline void mixThree(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, const std::uint16_t* w0,
+                     const std::uint16_t* w1, const std::uint16_t* w2, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto sum = static_cast<std::uint16_t>(a[j] * w0[j] + b[j] * w1[j] + c[j] * w2[j] + 128);
+        out[j] = static_cast<std::uint8_t>(sum >> 8);
+    }
+}
+
 const std::uint8_t* bytes(const Pixel* p) { return reinterpret_cast<const std::uint8_t*>(p); }
 std::uint8_t* bytes(Pixel* p) { return reinterpret_cast<std::uint8_t*>(p); }
 
 }  // namespace
 
-void SharpScaler::setGeometry(const FitGeometry& geometry)
+void SharpScaler::setGeometry(const FitGeometry& geometry, int pixelScale)
 {
     geometry_ = geometry;
+    pixelScale_ = std::clamp(pixelScale, 1, Bitmap::kMaxScale);
+    const auto width = static_cast<std::size_t>(std::max(geometry.content().width(), 0));
+    if (pixelScale_ > 1) {
+        const std::int64_t num = geometry.numerator();
+        const std::int64_t span = geometry.denominator() * pixelScale_;
+        // Target pixel d covers the picture's pixels from d * span / num to
+        // (d + 1) * span / num: in units of 1 / num of a pixel, from d * span
+        // over span. Less than two pixels wide, it meets at most three.
+        const auto taps = [num, span](std::vector<Reduction>& table, int length, int sourcePixels) {
+            table.resize(static_cast<std::size_t>(std::max(length, 0)));
+            for (int d = 0; d < length; ++d) {
+                Reduction& tap = table[static_cast<std::size_t>(d)];
+                const std::int64_t start = d * span;
+                const std::int64_t end = start + span;
+                tap.first = static_cast<std::int32_t>(std::min<std::int64_t>(start / num, sourcePixels - 1));
+                if (span >= 2 * num) {
+                    // Wider than two pixels: the pixel under the middle.
+                    tap.first = static_cast<std::int32_t>(std::min<std::int64_t>((start + end) / 2 / num, sourcePixels - 1));
+                    tap.weights[0] = 256;
+                    tap.weights[1] = tap.weights[2] = 0;
+                    continue;
+                }
+                int given = 0;
+                for (int i = 0; i < 3; ++i) {
+                    const std::int64_t from = std::max(start, (tap.first + i) * num);
+                    const std::int64_t to = std::min(end, (tap.first + i + 1) * num);
+                    const int w = to > from ? static_cast<int>(((to - from) * 256 + span / 2) / span) : 0;
+                    tap.weights[i] = static_cast<std::uint16_t>(w);
+                    given += w;
+                }
+                tap.weights[0] = static_cast<std::uint16_t>(tap.weights[0] + 256 - given);
+                if (tap.first + 2 >= sourcePixels) {
+                    // The last pixels of the picture: no pixel past them is read.
+                    for (int i = 2; i >= 1; --i) {
+                        if (tap.first + i >= sourcePixels) {
+                            tap.weights[i - 1] = static_cast<std::uint16_t>(tap.weights[i - 1] + tap.weights[i]);
+                            tap.weights[i] = 0;
+                        }
+                    }
+                }
+            }
+        };
+        const Rect content = geometry.content();
+        taps(reducedColumns_, content.width(), geometry.source().width * pixelScale_);
+        taps(reducedRows_, content.height(), geometry.source().height * pixelScale_);
+        for (int i = 0; i < 3; ++i) {
+            reducedWeights_[i].resize(reducedColumns_.size() * sizeof(Pixel));
+            for (std::size_t x = 0; x < reducedColumns_.size(); ++x) {
+                std::fill_n(reducedWeights_[i].begin() + static_cast<std::ptrdiff_t>(x * sizeof(Pixel)),
+                            sizeof(Pixel), reducedColumns_[x].weights[i]);
+            }
+        }
+        for (std::vector<Pixel>& buffer : reducedBuffers_) {
+            buffer.resize(width);
+        }
+        firsts_.resize(width);
+        seconds_.resize(width);
+        thirds_.resize(width);
+        std::fill(std::begin(reducedRow_), std::end(reducedRow_), -1);
+        return;
+    }
     const std::int64_t num = geometry.numerator();
     const std::int64_t den = geometry.denominator();
     // Target pixel d covers the picture from d / scale to (d + 1) / scale:
@@ -71,7 +152,6 @@ void SharpScaler::setGeometry(const FitGeometry& geometry)
         std::fill_n(columnWeights_.begin() + static_cast<std::ptrdiff_t>(x * sizeof(Pixel)), sizeof(Pixel),
                     static_cast<std::uint16_t>(columns_[x].weight));
     }
-    const auto width = static_cast<std::size_t>(std::max(content.width(), 0));
     for (std::vector<Pixel>& buffer : rowBuffers_) {
         buffer.resize(width);
     }
@@ -105,14 +185,86 @@ const Pixel* SharpScaler::magnifiedRow(const Bitmap& source, int y, int from, in
     return rowBuffers_[i].data();
 }
 
+const Pixel* SharpScaler::reducedRow(const Bitmap& source, int y, int from, int to)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (reducedRow_[i] == y) {
+            return reducedBuffers_[i].data();
+        }
+    }
+    // Rows are asked for from the top down: the buffer of the lowest row
+    // is the one no longer needed.
+    int i = 0;
+    for (int j = 1; j < 4; ++j) {
+        if (reducedRow_[j] < reducedRow_[i]) {
+            i = j;
+        }
+    }
+    reducedRow_[i] = y;
+    const Pixel* in = source.row(y);
+    const Reduction* tap = reducedColumns_.data() + from;
+    const auto count = static_cast<std::size_t>(to - from);
+    const auto last = static_cast<std::int32_t>(source.pixelWidth() - 1);
+    Pixel* out = reducedBuffers_[i].data();
+    for (std::size_t x = 0; x < count; ++x, ++tap) {
+        firsts_[x] = in[tap->first];
+        seconds_[x] = in[std::min(tap->first + 1, last)];
+        thirds_[x] = in[std::min(tap->first + 2, last)];
+    }
+    const std::size_t at = static_cast<std::size_t>(from) * sizeof(Pixel);
+    mixThree(bytes(firsts_.data()), bytes(seconds_.data()), bytes(thirds_.data()), reducedWeights_[0].data() + at,
+             reducedWeights_[1].data() + at, reducedWeights_[2].data() + at, bytes(out), count * sizeof(Pixel));
+    return out;
+}
+
+Rect SharpScaler::reduce(const Bitmap& source, Rect drawn, Pixel* target, std::ptrdiff_t pitch)
+{
+    std::fill(std::begin(reducedRow_), std::end(reducedRow_), -1);
+    const Rect content = geometry_.content();
+    const int from = drawn.left - content.left;
+    const int to = drawn.right - content.left;
+    const auto width = static_cast<std::size_t>(to - from);
+    const int k = pixelScale_;
+    const bool exact = geometry_.wholeScale() == k;
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        Pixel* out = target + y * pitch + drawn.left;
+        if (exact) {
+            // One target pixel for each of the picture's.
+            std::copy_n(source.row(y - content.top) + from, width, out);
+            continue;
+        }
+        const Reduction& tap = reducedRows_[static_cast<std::size_t>(y - content.top)];
+        const Pixel* first = reducedRow(source, tap.first, from, to);
+        if (tap.weights[0] == 256) {
+            std::copy_n(first, width, out);
+            continue;
+        }
+        const int last = source.pixelHeight() - 1;
+        const Pixel* second = reducedRow(source, std::min(tap.first + 1, last), from, to);
+        const Pixel* third = reducedRow(source, std::min(tap.first + 2, last), from, to);
+        mixThree(bytes(first), bytes(second), bytes(third), tap.weights[0], tap.weights[1], tap.weights[2],
+                 bytes(out), width * sizeof(Pixel));
+    }
+    return drawn;
+}
+
 Rect SharpScaler::scale(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch)
 {
-    if (source.size() != geometry_.source()) {
+    if (source.size() != geometry_.source() || source.scale() != pixelScale_) {
         return {};
     }
-    const Rect drawn = geometry_.targetOf(intersect(area, source.bounds()));
+    area = intersect(area, source.pixelBounds());
+    if (area.empty()) {
+        return {};
+    }
+    const int k = pixelScale_;
+    const Rect units{area.left / k, area.top / k, (area.right + k - 1) / k, (area.bottom + k - 1) / k};
+    const Rect drawn = geometry_.targetOf(units);
     if (drawn.empty()) {
         return {};
+    }
+    if (k > 1) {
+        return reduce(source, drawn, target, pitch);
     }
     // The picture may have changed since the last call: no row is reused.
     bufferRow_[0] = bufferRow_[1] = -1;

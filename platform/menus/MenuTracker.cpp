@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/menus/MenuTracker.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Font.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuPainter.h"
@@ -318,11 +319,11 @@ void MenuTracker::openPopup(bool highlightFirst)
     const Rect box = popupLayout_.box;
     const Rect corners[] = {Rect{box.right, 0, size.width, menulayout::kShadow},
                             Rect{0, box.bottom, menulayout::kShadow, size.height}};
-    for (const Rect& corner : corners) {
-        for (int y = corner.top; y < corner.bottom; ++y) {
-            for (int cx = corner.left; cx < corner.right; ++cx) {
-                popup_->surface().setPixel(cx, y, owner_.surface().pixel(origin.x + cx, origin.y + y));
-            }
+    {
+        DeviceContext under(owner_.surface(), {0, 0}, owner_.surface().bounds());
+        DeviceContext corner(popup_->surface(), {0, 0}, popup_->surface().bounds());
+        for (const Rect& c : corners) {
+            corner.bitBlt(c.left, c.top, c.width(), c.height(), under, origin.x + c.left, origin.y + c.top, Rop::SrcCopy);
         }
     }
     item_ = -1;

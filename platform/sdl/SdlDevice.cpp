@@ -619,6 +619,16 @@ Scale SdlDevice::boardScale() const
     return {scale_, 1};
 }
 
+int SdlDevice::pixelScale() const
+{
+    if (!sharp_) {
+        return 1;
+    }
+    const Scale scale = boardScale();
+    return static_cast<int>(
+        std::clamp<std::int64_t>((scale.numerator + scale.denominator - 1) / scale.denominator, 1, Bitmap::kMaxScale));
+}
+
 bool SdlDevice::reflows(const Window& window)
 {
     return (window.style() & WS_THICKFRAME) != 0 && window.windowClass().reflows;

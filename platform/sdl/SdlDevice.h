@@ -62,6 +62,9 @@ public:
 
     // The whole-number scale of the first size.
     [[nodiscard]] int scale() const { return scale_; }
+    // Sharp: the whole number at or above the board's scale.
+    [[nodiscard]] int pixelScale() const override;
+    void setSharpDrawing(bool sharp) override { sharp_ = sharp; }
 
     // How the player left the sizable window, also after it is gone;
     // nothing before one was shown.
@@ -198,6 +201,7 @@ private:
     std::shared_ptr<Requests> requests_ = std::make_shared<Requests>();
     std::shared_ptr<UniqueFd> wake_;  // an eventfd the raise requests and the end signals write to
     int scale_ = 1;
+    bool sharp_ = false;
     int askedScale_ = 0;
     SizableStart start_;
     std::optional<SizableState> sizableState_;

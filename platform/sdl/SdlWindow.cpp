@@ -162,23 +162,24 @@ SDL_Surface* SdlWindow::directSurface() const
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr || surface->format->format != kOurFormat || SDL_MUSTLOCK(surface)
-        || surface->w != frame_->width() || surface->h != frame_->height()) {
+        || frame_->scale() != 1 || surface->w != frame_->width() || surface->h != frame_->height()) {
         return nullptr;
     }
     return surface;
 }
 
-bool SdlWindow::fit(Size frameSize, SDL_Surface* surface)
+bool SdlWindow::fit(Size frameSize, int pixelScale, SDL_Surface* surface)
 {
     if (surface == nullptr) {
         return false;
     }
     const Size target{surface->w, surface->h};
-    if (fit_.source() == frameSize && fit_.target() == target && scaler_.geometry() == fit_) {
+    if (fit_.source() == frameSize && fit_.target() == target && scaler_.geometry() == fit_
+        && scaler_.pixelScale() == pixelScale) {
         return false;
     }
     fit_ = sizable_ ? FitGeometry(frameSize, target) : FitGeometry(frameSize, target, scale_);
-    scaler_.setGeometry(fit_);
+    scaler_.setGeometry(fit_, pixelScale);
     return true;
 }
 
@@ -191,28 +192,30 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
         SDL_SetWindowSize(window_.get(), std::max(1, scale_.of(frame.width())), std::max(1, scale_.of(frame.height())));
         whole = true;
     }
-    whole = fit(frame.size(), SDL_GetWindowSurface(window_.get())) || whole;
+    whole = fit(frame.size(), frame.scale(), SDL_GetWindowSurface(window_.get())) || whole;
     // Where the window's own surface holds our pixels as they are (scale 1,
     // the same format), it is the last frame: the frame goes straight into
     // it. Otherwise a copy of the last frame is kept, to see what changed.
     SDL_Surface* surface = directSurface();
-    if (surface == nullptr && last_.size() != frame.size()) {
-        last_ = Bitmap(frame.width(), frame.height());
+    if (surface == nullptr && (last_.size() != frame.size() || last_.scale() != frame.scale())) {
+        last_ = Bitmap(frame.width(), frame.height(), frame.scale());
         whole = true;
     }
     if (surface != nullptr && !last_.empty()) {
         last_ = Bitmap();
         whole = true;
     }
-    const Rect area = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    const int k = frame.scale();
+    const Rect units = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    const Rect area{units.left * k, units.top * k, units.right * k, units.bottom * k};
     // Only what changed goes to the screen: a frame that changes no pixel
     // (the clock redrawn with the same time) sends the X server nothing, and
     // a sleeping game stays asleep.
     if (surface != nullptr) {
-        changes_.copy(frame.row(0), frame.width(), static_cast<Pixel*>(surface->pixels),
+        changes_.copy(frame.row(0), frame.pixelWidth(), static_cast<Pixel*>(surface->pixels),
                       surface->pitch / static_cast<int>(sizeof(Pixel)), area, whole);
     } else {
-        changes_.copy(frame.row(0), frame.width(), last_.row(0), last_.width(), area, whole);
+        changes_.copy(frame.row(0), frame.pixelWidth(), last_.row(0), last_.pixelWidth(), area, whole);
     }
     if (!shown_ || changes_.empty()) {
         return;
@@ -229,7 +232,7 @@ void SdlWindow::redraw()
     if (!shown_ || frame_ == nullptr) {
         return;
     }
-    fit(frame_->size(), SDL_GetWindowSurface(window_.get()));
+    fit(frame_->size(), frame_->scale(), SDL_GetWindowSurface(window_.get()));
     if (SDL_Surface* surface = directSurface()) {
         // A new surface (after a resize) holds nothing yet.
         for (int y = 0; y < frame_->height(); ++y) {
@@ -241,10 +244,10 @@ void SdlWindow::redraw()
         update({&whole, 1});
         return;
     }
-    if (last_.size() != frame_->size()) {
+    if (last_.size() != frame_->size() || last_.scale() != frame_->scale()) {
         last_ = frame_->clone();
     }
-    const Rect whole = last_.bounds();
+    const Rect whole = last_.pixelBounds();
     draw({&whole, 1}, true);
 }
 
@@ -256,8 +259,8 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     if (surface == nullptr || last_.empty()) {
         return;
     }
-    const Rect all = last_.bounds();
-    if (fit(last_.size(), surface)) {
+    const Rect all = last_.pixelBounds();
+    if (fit(last_.size(), last_.scale(), surface)) {
         whole = true;
         areas = {&all, 1};
     }

@@ -99,9 +99,9 @@ private:
     [[nodiscard]] SDL_Surface* directSurface() const;
     // Fits the geometry to the frame and the window's surface; true when it
     // changed (the whole window is to be drawn then).
-    bool fit(Size frameSize, SDL_Surface* surface);
-    // Magnifies parts of the last frame into the window's surface and puts
-    // them on the screen; with `whole`, the margins too.
+    bool fit(Size frameSize, int pixelScale, SDL_Surface* surface);
+    // Magnifies parts (in pixels) of the last frame into the window's
+    // surface and puts them on the screen; with `whole`, the margins too.
     void draw(std::span<const Rect> areas, bool whole);
     // Puts parts of the window's surface (desktop pixels) on the screen.
     void update(std::span<const Rect> areas);

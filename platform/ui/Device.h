@@ -103,7 +103,20 @@ public:
         (void)colour;
     }
 
-    // Shows the window's composed frame; `dirty` is the part that changed.
+    // How many pixels across each unit of the windows is to be drawn with:
+    // the whole number at or above the scale the windows are shown at on
+    // the desktop, so that nothing is magnified, or 1 where the device shows
+    // them as they are (or magnified, as the player chose). The windowing
+    // layer follows it: each window's surface is a bitmap of that pixel
+    // scale (see Bitmap), redrawn whole when it changes.
+    [[nodiscard]] virtual int pixelScale() const { return 1; }
+    // Whether windows shown larger than their size are drawn at the
+    // desktop's pixels (a pixel scale above 1) or magnified; a device that
+    // shows nothing larger ignores it.
+    virtual void setSharpDrawing(bool sharp) { (void)sharp; }
+
+    // Shows the window's composed frame (a bitmap of the pixel scale);
+    // `dirty` is the part that changed, in the window's units.
     virtual void present(Window& window, const Bitmap& frame, Rect dirty) = 0;
 
     // Moves the pointer to `position` of `window`'s frame. The device must

@@ -126,12 +126,38 @@ void WindowSystem::layout(Window& window, int width, int height)
         client = {metrics::kBorder, metrics::kBorder, std::max(metrics::kBorder, width - metrics::kBorder),
                   std::max(metrics::kBorder, height - metrics::kBorder)};
     }
-    if (window.surface_.width() != width || window.surface_.height() != surfaceHeight) {
-        window.surface_ = Bitmap(width, surfaceHeight);
+    if (window.surface_.size() != Size{width, surfaceHeight} || window.surface_.scale() != pixelScale_) {
+        window.surface_ = Bitmap(width, surfaceHeight, pixelScale_);
         window.surface_.fill(kWhite);
     }
     window.client_ = client;
     redrawNonClient(window);
+}
+
+void WindowSystem::setPixelScale(int scale)
+{
+    scale = std::clamp(scale, 1, Bitmap::kMaxScale);
+    if (scale == pixelScale_) {
+        return;
+    }
+    pixelScale_ = scale;
+    frames_.clear();
+    // Parents before their children, so that a child drawn whole lands on
+    // its parent's new surface.
+    for (const auto& owned : windows_) {
+        Window& window = *owned;
+        if (!isWindow(&window) || window.destroying_) {
+            continue;
+        }
+        const Rect frame = window.rect_;
+        layout(window, frame.width(), frame.height());
+        invalidateRect(&window, nullptr, true);
+    }
+    for (Window* top : zOrder_) {
+        if (isWindow(top) && top->visible_) {
+            present(*top);
+        }
+    }
 }
 
 void WindowSystem::redrawNonClient(Window& window)

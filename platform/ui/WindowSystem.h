@@ -101,6 +101,12 @@ public:
     [[nodiscard]] static bool exists();
 
     [[nodiscard]] Device& device() { return *device_; }
+    // The pixel scale every window's surface has (Device::pixelScale, which
+    // the system follows as input is taken).
+    [[nodiscard]] int pixelScale() const { return pixelScale_; }
+    // Draws every window at another pixel scale: new surfaces, the menu bars
+    // and borders drawn again, and each window painted whole.
+    void setPixelScale(int scale);
     void setMenuHandler(MenuHandler* handler) { menuHandler_ = handler; }
     [[nodiscard]] MenuHandler* menuHandler() const { return menuHandler_; }
 
@@ -240,6 +246,7 @@ private:
     std::deque<InputEvent> input_;
     std::map<TimerKey, Timer> timers_;
     std::map<Window*, Bitmap> frames_;
+    int pixelScale_ = 1;
     // Paints under way per top-level window, and what they drew so far.
     std::map<Window*, int> paintDepth_;
     std::map<Window*, Rect> paintDirty_;

@@ -345,7 +345,8 @@ void WindowSystem::setCursorPos(Point screen)
     cursor_ = screen;
     Window* top = activeWindow();
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
-        Rect frame = Rect::ofSize((*it)->rect_.left, (*it)->rect_.top, (*it)->surface_.width(), (*it)->surface_.height());
+        const Size size = (*it)->surface_.size();
+        Rect frame = Rect::ofSize((*it)->rect_.left, (*it)->rect_.top, size.width, size.height);
         if ((*it)->visible_ && frame.contains(screen)) {
             top = *it;
             break;

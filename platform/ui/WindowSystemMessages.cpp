@@ -91,6 +91,7 @@ void WindowSystem::pollDevice()
     while (auto event = device_->pollInput()) {
         input_.push_back(*event);
     }
+    setPixelScale(device_->pixelScale());
     std::vector<Msg> arrived;  // empty, as nearly always: nothing allocated
     {
         const std::lock_guard lock(fromOtherThreadsMutex_);

@@ -90,13 +90,14 @@ void WindowSystem::updateWindow(Window* window)
 
 void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
 {
-    const Rect part = intersect(Rect::ofSize(at.x, at.y, window.surface_.width(), window.surface_.height()), area);
+    const Size size = window.surface_.size();
+    const Rect part = intersect(Rect::ofSize(at.x, at.y, size.width, size.height), area);
     if (part.empty()) {
         return;
     }
     DeviceContext target(frame, {0, 0}, part);
     DeviceContext source(window.surface_, {0, 0}, window.surface_.bounds());
-    target.bitBlt(at.x, at.y, window.surface_.width(), window.surface_.height(), source, 0, 0, Rop::SrcCopy);
+    target.bitBlt(at.x, at.y, size.width, size.height, source, 0, 0, Rop::SrcCopy);
     for (Window* child : window.children_) {
         if (child->visible_) {
             compose(*child, frame, at + window.client_.topLeft() + child->rect_.topLeft(), part);
@@ -115,8 +116,9 @@ void WindowSystem::presentFrame(Window& top, Rect area)
         return;
     }
     Bitmap& composed = frames_[&top];
-    if (composed.size() != top.surface_.size()) {
-        composed = Bitmap(top.surface_.width(), top.surface_.height());
+    if (composed.size() != top.surface_.size() || composed.scale() != top.surface_.scale()) {
+        const Size size = top.surface_.size();
+        composed = Bitmap(size.width, size.height, top.surface_.scale());
         area = composed.bounds();
     }
     compose(top, composed, {0, 0}, area);
