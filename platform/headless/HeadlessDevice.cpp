@@ -192,23 +192,25 @@ void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect dirty)
     presented_.push_back({&window, intersect(dirty, frame.bounds())});
     Bitmap& copy = frames_[&window];
     bool whole = false;
-    if (copy.size() != frame.size()) {
-        copy = Bitmap(frame.width(), frame.height());
+    if (copy.size() != frame.size() || copy.scale() != frame.scale()) {
+        copy = Bitmap(frame.width(), frame.height(), frame.scale());
         whole = true;
     }
     dirty = whole ? frame.bounds() : intersect(dirty, frame.bounds());
+    const int k = frame.scale();
+    const Rect pixels{dirty.left * k, dirty.top * k, dirty.right * k, dirty.bottom * k};
     // As the screen does: only what changed is magnified.
-    changes_.copy(frame.row(0), frame.width(), copy.row(0), copy.width(), dirty, whole);
+    changes_.copy(frame.row(0), frame.pixelWidth(), copy.row(0), copy.pixelWidth(), pixels, whole);
     if (const auto it = scaled_.find(&window); it != scaled_.end()) {
         Scaled& scaled = it->second;
-        if (scaled.scaler.geometry().source() != frame.size()) {
-            scaled.scaler.setGeometry(FitGeometry(frame.size(), scaled.screen.size()));
-            scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.width());
-            scaled.scaler.scale(frame, frame.bounds(), scaled.screen.row(0), scaled.screen.width());
+        if (scaled.scaler.geometry().source() != frame.size() || scaled.scaler.pixelScale() != k) {
+            scaled.scaler.setGeometry(FitGeometry(frame.size(), scaled.screen.size()), k);
+            scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.pixelWidth());
+            scaled.scaler.scale(frame, frame.pixelBounds(), scaled.screen.row(0), scaled.screen.pixelWidth());
             return;
         }
         for (const Rect& band : changes_.bands()) {
-            scaled.scaler.scale(frame, band, scaled.screen.row(0), scaled.screen.width());
+            scaled.scaler.scale(frame, band, scaled.screen.row(0), scaled.screen.pixelWidth());
         }
     }
 }
@@ -222,9 +224,9 @@ void HeadlessDevice::showScaled(const Window* window, Size size)
     }
     scaled.scaler.setGeometry(FitGeometry());  // fitted at the next frame
     if (const Bitmap* last = frame(window)) {
-        scaled.scaler.setGeometry(FitGeometry(last->size(), size));
-        scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.width());
-        scaled.scaler.scale(*last, last->bounds(), scaled.screen.row(0), scaled.screen.width());
+        scaled.scaler.setGeometry(FitGeometry(last->size(), size), last->scale());
+        scaled.scaler.fillMargins(scaled.backdrop, scaled.screen.row(0), scaled.screen.pixelWidth());
+        scaled.scaler.scale(*last, last->pixelBounds(), scaled.screen.row(0), scaled.screen.pixelWidth());
     }
 }
 

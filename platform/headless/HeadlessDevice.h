@@ -101,6 +101,9 @@ public:
     // screen shows it, into screen(window). Positions given to the script
     // stay in the window's frame; toFrame() maps a point of that screen.
     void showScaled(const Window* window, Size size);
+    // The pixel scale the windows are to be drawn at (1 unless set).
+    void setPixelScale(int scale) { pixelScale_ = scale; }
+    [[nodiscard]] int pixelScale() const override { return pixelScale_; }
     [[nodiscard]] const Bitmap* screen(const Window* window) const;
     [[nodiscard]] Point toFrame(const Window* window, Point onScreen) const;
     [[nodiscard]] bool shown(const Window* window) const;
@@ -155,6 +158,7 @@ private:
         Pixel backdrop = 0;
     };
     std::map<const Window*, Scaled> scaled_;
+    int pixelScale_ = 1;
     std::map<const Window*, Pixel> backdrops_;
     ChangedBands changes_;
     std::map<const Window*, bool> shown_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,41 @@ TEST_F(WindowSystemTest, DrawingDuringAPaintReachesTheScreenAsOneFrame)
         dc.dc().fillRect({50, 50, 60, 60}, Brush::solid(rgb(0, 128, 0)));
     }
     EXPECT_EQ(device->presents(), before + 4);
+}
+
+TEST_F(WindowSystemTest, AnotherPixelScaleRedrawsEveryWindowWholeAtIt)
+{
+    Window* child = create("Plain", WS_CHILD | WS_VISIBLE | WS_BORDER, window, 10, 150, 100, 22);
+    extra = [&](Window* w, unsigned m, WParam, LParam) -> std::optional<LResult> {
+        if (m != WM_PAINT || w != window) {
+            return std::nullopt;
+        }
+        PaintDC paint(*system, *w);
+        paint.dc().fillRect({0, 0, 300, 200}, Brush::solid(rgb(0, 128, 0)));
+        return 0;
+    };
+    system->pumpUntilIdle();
+    log.clear();
+    device->setPixelScale(3);
+    system->pumpUntilIdle();
+    EXPECT_EQ(system->pixelScale(), 3);
+    const auto paints = std::count_if(log.begin(), log.end(), [&](const Msg& m) { return m.message == WM_PAINT; });
+    EXPECT_EQ(paints, 2) << "the window and its child, each painted again";
+    const Bitmap* frame = device->frame(window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->scale(), 3);
+    EXPECT_EQ(frame->size(), window->surface().size());
+    EXPECT_EQ(child->surface().scale(), 3);
+    // The child's border lies over the parent's board, one unit of three
+    // pixels wide, at the same place as before.
+    EXPECT_EQ(frame->row(150 * 3)[10 * 3 + 2], kBlack);
+    EXPECT_EQ(frame->row(150 * 3 + 3)[10 * 3 + 3], kWhite);
+    EXPECT_EQ(frame->row(5 * 3)[5 * 3], pixelRgb(0, 128, 0));
+    // Back at the classic scale, nothing of the finer one is left.
+    device->setPixelScale(1);
+    system->pumpUntilIdle();
+    EXPECT_EQ(device->frame(window)->scale(), 1);
+    EXPECT_EQ(device->frame(window)->pixel(10, 150), kBlack);
 }
 
 }  // namespace

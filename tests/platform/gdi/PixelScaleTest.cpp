@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drawing at a finer pixel scale: every shape lands on exactly the pixels of
+// the classic picture magnified, text is rasterised finer within the same
+// layout, and a finer picture is reduced to the screen by averaging areas.
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FitGeometry.h"
+#include "platform/gdi/SharpScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace platform {
+namespace {
+
+Bitmap noise(Size size, int scale, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bitmap picture(size.width, size.height, scale);
+    for (Pixel& p : picture.pixels()) {
+        p = static_cast<Pixel>(random() & 0xFFFFFF);
+    }
+    return picture;
+}
+
+// Every shape the drawing code makes, on a device context of any scale.
+struct Scene {
+    const char* name;
+    std::function<void(DeviceContext&, const DeviceContext& source)> draw;
+};
+
+const Scene kScenes[] = {
+    {"fills and frames",
+     [](DeviceContext& dc, const DeviceContext&) {
+         dc.fillRect({3, 4, 20, 17}, Brush::solid(rgb(200, 30, 40)));
+         dc.frameRect({1, 1, 30, 22}, Brush::solid(rgb(0, 0, 128)));
+         dc.invertRect({10, 10, 25, 14});
+         dc.setPixel(28, 20, rgb(255, 255, 0));
+         dc.setPixel(-1, 3, rgb(255, 255, 0));
+     }},
+    {"rectangles and lines",
+     [](DeviceContext& dc, const DeviceContext&) {
+         static const Pen thick = Pen::solid(3, rgb(0, 128, 0));
+         static const Brush inside = Brush::solid(rgb(128, 0, 128));
+         dc.selectPen(&thick);
+         dc.selectBrush(&inside);
+         dc.rectangle(2, 2, 18, 15);
+         dc.selectPen(&Pen::black());
+         dc.moveTo({0, 20});
+         dc.lineTo({31, 20});
+         dc.moveTo({25, 0});
+         dc.lineTo({25, 23});
+         dc.moveTo({3, 23});
+         dc.lineTo({20, 16});
+         dc.setDrawMode(DrawMode::XorPen);
+         dc.rectangle(12, 8, 28, 19);
+     }},
+    {"raster operations",
+     [](DeviceContext& dc, const DeviceContext& source) {
+         static const Brush pattern = Brush::solid(rgb(0, 255, 255));
+         dc.selectBrush(&pattern);
+         dc.patBlt(0, 0, 32, 12, Rop::PatCopy);
+         dc.patBlt(5, 5, 10, 10, Rop::PatInvert);
+         dc.patBlt(20, 2, 8, 18, Rop::DstInvert);
+         dc.bitBlt(2, 10, 14, 9, source, 1, 2, Rop::SrcCopy);
+         dc.bitBlt(12, 3, 14, 9, source, 4, 0, Rop::SrcInvert);
+         dc.bitBlt(18, 12, 10, 10, source, 0, 0, Rop::SrcAnd);
+         dc.bitBlt(0, 14, 6, 6, source, 3, 3, Rop::SrcPaint);
+         // Within itself, overlapping both ways.
+         dc.bitBlt(4, 6, 20, 10, dc, 6, 4, Rop::SrcCopy);
+         dc.bitBlt(6, 4, 20, 10, dc, 4, 6, Rop::SrcCopy);
+     }},
+    {"clipped",
+     [](DeviceContext& dc, const DeviceContext& source) {
+         dc.intersectClipRect({5, 3, 26, 19});
+         dc.fillRect({0, 0, 32, 24}, Brush::solid(rgb(255, 128, 0)));
+         dc.bitBlt(-4, -2, 40, 30, source, 0, 0, Rop::SrcCopy);
+         dc.frameRect({4, 4, 22, 12}, Brush::black());
+     }},
+};
+
+// A device context over `target` whose client area starts at (2, 1).
+void drawScene(const Scene& scene, Bitmap& target, const Bitmap& source)
+{
+    target.fill(pixelRgb(255, 255, 255));
+    DeviceContext dc(target, {2, 1}, target.bounds());
+    DeviceContext from = DeviceContext::memory();
+    from.selectBitmap(const_cast<Bitmap*>(&source));
+    scene.draw(dc, from);
+}
+
+TEST(PixelScale, EveryShapeIsTheClassicPictureMagnified)
+{
+    const Bitmap classicSource = noise({16, 14}, 1, 9);
+    for (const Scene& scene : kScenes) {
+        Bitmap classic(36, 26);
+        drawScene(scene, classic, classicSource);
+        for (const int k : {2, 3, 5}) {
+            // The same source at the scale, each of its pixels a block, and
+            // the same source classic: both give the classic picture.
+            Bitmap fineSource(16, 14, k);
+            for (int y = 0; y < 14; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    fineSource.setPixel(x, y, classicSource.pixel(x, y));
+                }
+            }
+            for (const Bitmap* source : {static_cast<const Bitmap*>(&fineSource), &classicSource}) {
+                Bitmap fine(36, 26, k);
+                drawScene(scene, fine, *source);
+                ASSERT_EQ(fine.size(), classic.size());
+                for (int y = 0; y < fine.pixelHeight(); ++y) {
+                    for (int x = 0; x < fine.pixelWidth(); ++x) {
+                        ASSERT_EQ(fine.row(y)[x], classic.pixel(x / k, y / k))
+                            << scene.name << " at scale " << k << (source == &classicSource ? " from a classic source" : "")
+                            << ", pixel " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PixelScale, AFinerSourceGivesACoarserTargetEachUnitsFirstPixel)
+{
+    const Bitmap fine = noise({10, 8}, 3, 4);
+    Bitmap classic(10, 8);
+    DeviceContext dc(classic, {0, 0}, classic.bounds());
+    DeviceContext from = DeviceContext::memory();
+    from.selectBitmap(const_cast<Bitmap*>(&fine));
+    dc.bitBlt(0, 0, 10, 8, from, 0, 0, Rop::SrcCopy);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            ASSERT_EQ(classic.pixel(x, y), fine.row(y * 3)[x * 3]) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(from.pixel(4, 5), fine.row(15)[12]);
+}
+
+TEST(PixelScale, TextKeepsItsLayoutAndIsDrawnFiner)
+{
+    const std::string text = "Deal &Number 10";
+    const Rect box{0, 0, 160, 20};
+    Bitmap classic(160, 20);
+    Bitmap fine(160, 20, 3);
+    int heights[2] = {};
+    Rect touched[2];
+    for (int i = 0; i < 2; ++i) {
+        Bitmap& target = i == 0 ? classic : fine;
+        target.fill(kWhite);
+        DeviceContext dc(target, {0, 0}, target.bounds());
+        heights[i] = dc.drawText(text, box, dt::SingleLine | dt::Center | dt::Mnemonic);
+        touched[i] = dc.touched();
+        EXPECT_EQ(dc.textExtent(text).width, Font::system().textWidth(text));
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    // The ink of each character stays about where the classic one is: no
+    // ink of the finer text lies two units away from the classic ink, and
+    // it covers nearly the same units.
+    int inkUnits = 0;
+    int sharedUnits = 0;
+    int mixedBlocks = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            bool inked = false;
+            bool uniform = true;
+            for (int dy = 0; dy < 3; ++dy) {
+                for (int dx = 0; dx < 3; ++dx) {
+                    const Pixel p = fine.row(y * 3 + dy)[x * 3 + dx];
+                    inked = inked || redOf(p) < 128;
+                    uniform = uniform && p == fine.row(y * 3)[x * 3];
+                }
+            }
+            mixedBlocks += uniform ? 0 : 1;
+            if (!inked) {
+                continue;
+            }
+            ++inkUnits;
+            bool near = false;
+            for (int cy = std::max(0, y - 1); cy <= std::min(19, y + 1); ++cy) {
+                for (int cx = std::max(0, x - 1); cx <= std::min(159, x + 1); ++cx) {
+                    near = near || redOf(classic.pixel(cx, cy)) < 200;
+                }
+            }
+            ASSERT_TRUE(near) << "ink at unit " << x << "," << y << " far from the classic text";
+            sharedUnits += redOf(classic.pixel(x, y)) < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inkUnits, 100);
+    EXPECT_GT(sharedUnits * 10, inkUnits * 7);
+    // Finer: many units hold more than one colour, as a magnified picture's never do.
+    EXPECT_GT(mixedBlocks, 100);
+    // What was drawn is said in units, and the underline of the N is there.
+    EXPECT_FALSE(touched[1].empty());
+    EXPECT_LE(touched[1].right, 160);
+    EXPECT_LE(touched[1].bottom, 20);
+}
+
+// The plain statement of the reduction: each target pixel the exact average
+// of the finer picture's pixels over its square.
+Pixel reference(const Bitmap& picture, const FitGeometry& fit, Point target)
+{
+    const std::int64_t num = fit.numerator();
+    const std::int64_t span = fit.denominator() * picture.scale();
+    const Point d = target - fit.content().topLeft();
+    double sum[3] = {0, 0, 0};
+    double total = 0;
+    for (std::int64_t py = d.y * span / num; py * num < (d.y + 1) * span; ++py) {
+        const double hy = static_cast<double>(std::min((py + 1) * num, (d.y + 1) * span) - std::max(py * num, d.y * span));
+        for (std::int64_t px = d.x * span / num; px * num < (d.x + 1) * span; ++px) {
+            const double hx
+                = static_cast<double>(std::min((px + 1) * num, (d.x + 1) * span) - std::max(px * num, d.x * span));
+            const Pixel p = picture.row(static_cast<int>(py))[px];
+            sum[0] += hx * hy * redOf(p);
+            sum[1] += hx * hy * greenOf(p);
+            sum[2] += hx * hy * blueOf(p);
+            total += hx * hy;
+        }
+    }
+    return pixelRgb(static_cast<std::uint8_t>(sum[0] / total + 0.5), static_cast<std::uint8_t>(sum[1] / total + 0.5),
+                    static_cast<std::uint8_t>(sum[2] / total + 0.5));
+}
+
+TEST(PixelScale, AFinerPictureIsReducedByAveragingAreas)
+{
+    struct Case {
+        int scale;
+        Size target;
+    };
+    const Case cases[] = {
+        {2, {46, 30}}, {2, {59, 38}}, {2, {72, 47}}, {2, {90, 58}},  // from 1.02 to exactly 2
+        {3, {100, 64}}, {3, {135, 87}},                              // 2.2 and exactly 3
+        {5, {190, 123}},                                              // 4.2
+    };
+    for (const Case& c : cases) {
+        const Bitmap picture = noise({45, 29}, c.scale, 17);
+        const FitGeometry fit(picture.size(), c.target);
+        Bitmap screen(c.target.width, c.target.height);
+        SharpScaler scaler;
+        scaler.setGeometry(fit, c.scale);
+        scaler.fillMargins(pixelRgb(0, 128, 0), screen.row(0), screen.pixelWidth());
+        EXPECT_EQ(scaler.scale(picture, picture.pixelBounds(), screen.row(0), screen.pixelWidth()),
+                  intersect(fit.content(), screen.bounds()));
+        int worst = 0;
+        for (int y = 0; y < c.target.height; ++y) {
+            for (int x = 0; x < c.target.width; ++x) {
+                if (!fit.content().contains({x, y})) {
+                    ASSERT_EQ(screen.pixel(x, y), pixelRgb(0, 128, 0));
+                    continue;
+                }
+                const Pixel want = reference(picture, fit, {x, y});
+                const Pixel got = screen.pixel(x, y);
+                worst = std::max({worst, std::abs(redOf(want) - redOf(got)), std::abs(greenOf(want) - greenOf(got)),
+                                  std::abs(blueOf(want) - blueOf(got))});
+            }
+        }
+        EXPECT_LE(worst, 2) << "scale " << c.scale << " to " << c.target.width << "x" << c.target.height;
+    }
+}
+
+TEST(PixelScale, AReducedPartialUpdateEqualsAWholeOne)
+{
+    Bitmap picture = noise({60, 50}, 2, 23);
+    const Size target{97, 81};
+    const FitGeometry fit(picture.size(), target);
+    Bitmap screen(target.width, target.height);
+    SharpScaler scaler;
+    scaler.setGeometry(fit, 2);
+    scaler.scale(picture, picture.pixelBounds(), screen.row(0), screen.pixelWidth());
+    const Rect changed{27, 13, 58, 61};  // pixels
+    for (int y = changed.top; y < changed.bottom; ++y) {
+        std::fill(picture.row(y) + changed.left, picture.row(y) + changed.right, pixelRgb(10, 200, 90));
+    }
+    scaler.scale(picture, changed, screen.row(0), screen.pixelWidth());
+    Bitmap whole(target.width, target.height);
+    SharpScaler fresh;
+    fresh.setGeometry(fit, 2);
+    fresh.scale(picture, picture.pixelBounds(), whole.row(0), whole.pixelWidth());
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < target.width; ++x) {
+            if (fit.content().contains({x, y})) {
+                ASSERT_EQ(screen.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    // A picture of another scale than the scaler was set for is not drawn.
+    const Bitmap other = noise({60, 50}, 3, 1);
+    EXPECT_TRUE(scaler.scale(other, other.pixelBounds(), screen.row(0), screen.pixelWidth()).empty());
+}
+
+}  // namespace
+}  // namespace platform
