@@ -57,6 +57,16 @@ private:
 // The size of a common desktop, which a maximised window about fills: the
 // game's 675 x 580 shows there at 1080 / 580, about 1.86.
 constexpr platform::Size kFullHd{1920, 1080};
+// And a 4K screen, where it shows at 2160 / 580, about 3.72.
+constexpr platform::Size kUltraHd{3840, 2160};
+
+// The pixel scale a sharp game draws with on a screen: the whole number at
+// or above the scale the window shows at.
+int sharpScaleFor(platform::Size screen)
+{
+    const platform::FitGeometry fit({675, 580}, screen);
+    return static_cast<int>((fit.numerator() + fit.denominator() - 1) / fit.denominator());
+}
 
 // A game under way on a board window: the opening deal and four deals from
 // the stock (two face-down and five face-up cards in each column), four
@@ -64,10 +74,14 @@ constexpr platform::Size kFullHd{1920, 1080};
 // size, the window is the game's whole 675 x 580 and every frame is also
 // magnified to fit that size, as the screen shows a window made larger.
 struct MidGame : test::BoardWindow {
-    explicit MidGame(std::optional<platform::Size> screen = std::nullopt) : test::BoardWindow(screen ? 580 : 560)
+    explicit MidGame(std::optional<platform::Size> screen = std::nullopt, bool sharp = false)
+        : test::BoardWindow(screen ? 580 : 560)
     {
         if (screen) {
             device->showScaled(window, *screen);
+            if (sharp) {
+                system->setPixelScale(sharpScaleFor(*screen));
+            }
         }
         state = testsupport::dealtGame(4, 777'777, settings.Deck);
         testsupport::sendHome(state, 2, 0, 1);
@@ -86,7 +100,8 @@ struct MidGame : test::BoardWindow {
 // The top `length` cards of column 0 lifted, held 20 pixels from their
 // left edge and 10 below their top, their image composed.
 struct LiftedRun : MidGame {
-    explicit LiftedRun(int length, std::optional<platform::Size> screen = std::nullopt) : MidGame(screen)
+    explicit LiftedRun(int length, std::optional<platform::Size> screen = std::nullopt, bool sharp = false)
+        : MidGame(screen, sharp)
     {
         const Column& column = state.columns[0];
         state.sourceColumn = 0;
@@ -112,9 +127,9 @@ struct LiftedRun : MidGame {
 };
 
 // The paint of the whole board (without the erase), put on the screen.
-void paintBoard(benchmark::State& timing, std::optional<platform::Size> screen)
+void paintBoard(benchmark::State& timing, std::optional<platform::Size> screen, bool sharp = false)
 {
-    MidGame board(screen);
+    MidGame board(screen, sharp);
     CountAllocations allocs(timing);
     for (auto _ : timing) {
         board.system->invalidateRect(board.window, nullptr, false);
@@ -127,14 +142,16 @@ void paintBoard(benchmark::State& timing, std::optional<platform::Size> screen)
 }
 BENCHMARK_CAPTURE(paintBoard, classicSize, std::nullopt)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(paintBoard, fittedTo1920x1080, kFullHd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintBoard, sharpAt1920x1080, kFullHd, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintBoard, sharpAt3840x2160, kUltraHd, true)->Unit(benchmark::kMicrosecond);
 
 // A repaint that changes the whole board (its colour changes between green
 // and blue at every iteration, as after a new deal most of it changes):
 // erase, paint, and put everything on the screen. A repaint that changes
 // nothing costs far less, as nothing then goes to the screen.
-void repaintAll(benchmark::State& timing, std::optional<platform::Size> screen)
+void repaintAll(benchmark::State& timing, std::optional<platform::Size> screen, bool sharp = false)
 {
-    MidGame board(screen);
+    MidGame board(screen, sharp);
     CountAllocations allocs(timing);
     for (auto _ : timing) {
         board.settings.backgroundColour = static_cast<std::int8_t>(board.settings.backgroundColour == 2 ? 4 : 2);
@@ -144,14 +161,16 @@ void repaintAll(benchmark::State& timing, std::optional<platform::Size> screen)
 }
 BENCHMARK_CAPTURE(repaintAll, classicSize, std::nullopt)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(repaintAll, fittedTo1920x1080, kFullHd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repaintAll, sharpAt1920x1080, kFullHd, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repaintAll, sharpAt3840x2160, kUltraHd, true)->Unit(benchmark::kMicrosecond);
 
 // The run shown at one place; each iteration moves it to the other place,
 // the next one back. These are the steps of a drag from its second on (the
 // first repairs the place the run was lifted from, once per drag).
 void stepDragSprite(benchmark::State& timing, int length, platform::Point a, platform::Point b,
-                    std::optional<platform::Size> screen = std::nullopt)
+                    std::optional<platform::Size> screen = std::nullopt, bool sharp = false)
 {
-    LiftedRun board(length, screen);
+    LiftedRun board(length, screen, sharp);
     const platform::Point home = board.home();
     board.sprite.stepDragSprite(board.window, a.x, a.y, home.x, home.y);
     board.sprite.stepDragSprite(board.window, b.x, b.y, a.x, a.y);
@@ -178,6 +197,12 @@ BENCHMARK_CAPTURE(stepDragSprite, fiveCardsShortFitted, 5, platform::Point{300, 
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepDragSprite, fiveCardsAcrossFitted, 5, platform::Point{20, 100}, platform::Point{640, 420},
                   kFullHd)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stepDragSprite, fiveCardsShortSharp4K, 5, platform::Point{300, 300}, platform::Point{304, 302},
+                  kUltraHd, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stepDragSprite, fiveCardsAcrossSharp4K, 5, platform::Point{20, 100}, platform::Point{640, 420},
+                  kUltraHd, true)
     ->Unit(benchmark::kMicrosecond);
 
 // A run of five dropped a third of the board away glides back to its

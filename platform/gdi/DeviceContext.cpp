@@ -196,27 +196,45 @@ void DeviceContext::stretchBlt(Rect area, const DeviceContext& src, Point delta,
     const auto sourceOf = [k, sk](int pixel, int shift) {
         return (pixel / k + shift) * sk + (pixel % k) * sk / k;
     };
+    const auto apply = [rop](Pixel& out, Pixel p) {
+        switch (rop) {
+        case Rop::SrcCopy:
+            out = p;
+            break;
+        case Rop::SrcAnd:
+            out &= p;
+            break;
+        case Rop::SrcInvert:
+            out ^= p;
+            break;
+        case Rop::SrcPaint:
+            out |= p;
+            break;
+        default:
+            break;
+        }
+    };
+    const int left = area.left * k;
+    const int width = area.width() * k;
     for (int y = area.top * k; y < area.bottom * k; ++y) {
-        Pixel* out = target_->row(y);
+        Pixel* out = target_->row(y) + left;
         const Pixel* in = src.target_->row(sourceOf(y, delta.y));
-        for (int x = area.left * k; x < area.right * k; ++x) {
-            const Pixel p = in[sourceOf(x, delta.x)];
-            switch (rop) {
-            case Rop::SrcCopy:
-                out[x] = p;
-                break;
-            case Rop::SrcAnd:
-                out[x] &= p;
-                break;
-            case Rop::SrcInvert:
-                out[x] ^= p;
-                break;
-            case Rop::SrcPaint:
-                out[x] |= p;
-                break;
-            default:
-                break;
+        if (sk == 1) {
+            // A classic picture on a finer target: each pixel k wide.
+            const Pixel* from = in + area.left + delta.x;
+            for (int u = 0; u < area.width(); ++u, out += k) {
+                if (rop == Rop::SrcCopy) {
+                    std::fill_n(out, k, from[u]);
+                } else {
+                    for (int i = 0; i < k; ++i) {
+                        apply(out[i], from[u]);
+                    }
+                }
             }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            apply(out[x], in[sourceOf(left + x, delta.x)]);
         }
     }
 }

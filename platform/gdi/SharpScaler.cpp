@@ -105,7 +105,12 @@ void SharpScaler::setGeometry(const FitGeometry& geometry, int pixelScale)
         const Rect content = geometry.content();
         taps(reducedColumns_, content.width(), geometry.source().width * pixelScale_);
         taps(reducedRows_, content.height(), geometry.source().height * pixelScale_);
+        const int lastColumn = geometry.source().width * pixelScale_ - 1;
         for (int i = 0; i < 3; ++i) {
+            reducedIndex_[i].resize(reducedColumns_.size());
+            for (std::size_t x = 0; x < reducedColumns_.size(); ++x) {
+                reducedIndex_[i][x] = std::min(reducedColumns_[x].first + i, lastColumn);
+            }
             reducedWeights_[i].resize(reducedColumns_.size() * sizeof(Pixel));
             for (std::size_t x = 0; x < reducedColumns_.size(); ++x) {
                 std::fill_n(reducedWeights_[i].begin() + static_cast<std::ptrdiff_t>(x * sizeof(Pixel)),
@@ -202,14 +207,15 @@ const Pixel* SharpScaler::reducedRow(const Bitmap& source, int y, int from, int 
     }
     reducedRow_[i] = y;
     const Pixel* in = source.row(y);
-    const Reduction* tap = reducedColumns_.data() + from;
     const auto count = static_cast<std::size_t>(to - from);
-    const auto last = static_cast<std::int32_t>(source.pixelWidth() - 1);
     Pixel* out = reducedBuffers_[i].data();
-    for (std::size_t x = 0; x < count; ++x, ++tap) {
-        firsts_[x] = in[tap->first];
-        seconds_[x] = in[std::min(tap->first + 1, last)];
-        thirds_[x] = in[std::min(tap->first + 2, last)];
+    const std::int32_t* at0 = reducedIndex_[0].data() + from;
+    const std::int32_t* at1 = reducedIndex_[1].data() + from;
+    const std::int32_t* at2 = reducedIndex_[2].data() + from;
+    for (std::size_t x = 0; x < count; ++x) {
+        firsts_[x] = in[at0[x]];
+        seconds_[x] = in[at1[x]];
+        thirds_[x] = in[at2[x]];
     }
     const std::size_t at = static_cast<std::size_t>(from) * sizeof(Pixel);
     mixThree(bytes(firsts_.data()), bytes(seconds_.data()), bytes(thirds_.data()), reducedWeights_[0].data() + at,

@@ -74,7 +74,8 @@ private:
     std::vector<Reduction> reducedColumns_;
     std::vector<Reduction> reducedRows_;
     std::vector<Pixel> thirds_;
-    std::vector<std::uint16_t> reducedWeights_[3];  // each column's three weights, once for each byte
+    std::vector<std::uint16_t> reducedWeights_[3];
+    std::vector<std::int32_t> reducedIndex_[3];  // each column's three pixels, within the picture  // each column's three weights, once for each byte
     std::vector<Pixel> reducedBuffers_[4];
     int reducedRow_[4] = {-1, -1, -1, -1};
     std::vector<Tap> columns_;
