@@ -2,6 +2,7 @@
 #include "display/DeckDialog.h"
 
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogItems.h"
 #include "platform/gdi/Pen.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
@@ -26,8 +27,8 @@ constexpr int kFrameWidth = 2;
 
 }  // namespace
 
-DeckDialog::DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck)
-    : state_(state), settings_(settings), images_(images), keepDeck_(std::move(keepDeck))
+DeckDialog::DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook)
+    : state_(state), settings_(settings), images_(images), keepDeck_(std::move(keepDeck)), keepLook_(std::move(keepLook))
 {
 }
 
@@ -36,6 +37,9 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
     switch (message) {
     case WM_INITDIALOG:
         deckSelection_ = static_cast<std::int16_t>(settings_.Deck);
+        if (getDlgItem(dialog, kPixelArtId) != nullptr) {
+            checkDlgButton(dialog, kPixelArtId, settings_.PixelArt != 0);
+        }
         return 1;
     case WM_PAINT:
         onPaint(dialog);
@@ -111,6 +115,15 @@ void DeckDialog::accept(Window* dialog)
     }
     settings_.Deck = static_cast<std::uint16_t>(deckSelection_);
     keepDeck_(deckSelection_);
+    if (getDlgItem(dialog, kPixelArtId) != nullptr) {
+        const std::uint16_t pixelArt = isDlgButtonChecked(dialog, kPixelArtId) ? 1 : 0;
+        if (pixelArt != settings_.PixelArt) {
+            settings_.PixelArt = pixelArt;
+            if (keepLook_) {
+                keepLook_(pixelArt != 0);
+            }
+        }
+    }
     endDialog(dialog, 1);
 }
 

@@ -26,13 +26,16 @@ class DeckDialog {
 public:
     static constexpr int kOkId = 101;
     static constexpr int kCancelId = 102;
+    static constexpr int kPixelArtId = 103;  // "Classic pixel art", where the dialog has it
     static constexpr int kSampleCount = 8;
 
     // Keeps the chosen deck number for the next start (the shell writes it
     // to the settings file).
     using KeepDeck = std::function<void(int deck)>;
+    // Keeps and applies a new choice of "Classic pixel art".
+    using KeepLook = std::function<void(bool pixelArt)>;
 
-    DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck);
+    DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook = {});
 
     // The dialog procedure of "DECK"; the dialog ends with 1 after Ok and 0
     // after Cancel, Esc or Close.
@@ -59,6 +62,7 @@ private:
     Settings& settings_;
     CardImages& images_;
     KeepDeck keepDeck_;
+    KeepLook keepLook_;
 
     std::int16_t deckSelection_ = 0;
     // No press has been seen before the first run, so a stray double-click

@@ -20,6 +20,11 @@ struct Settings {
     // the next start, because a closed window or a logout should not cost
     // the player their game. KeepGame=0 gives the classic behaviour.
     std::uint16_t KeepGame = 1;
+    // Deviation: a window shown larger than the classic size is drawn at
+    // the screen's own pixels, sharp; PixelArt=1 (the Deck dialog's "Classic
+    // pixel art") shows the classic picture magnified instead, as the
+    // classic game always does.
+    std::uint16_t PixelArt = 0;
     // Deviation: Classic=1 gives back the classic game exactly: none of what
     // this game adds to it is shown, asked or written (the numbered deals'
     // captions, the menu items and keys of Deal Number and Hint, the status
@@ -28,6 +33,8 @@ struct Settings {
     std::uint16_t Classic = 0;
 
     [[nodiscard]] bool additions() const { return Classic == 0; }
+    // Whether a larger window is drawn at the screen's pixels.
+    [[nodiscard]] bool sharpDrawing() const { return additions() && PixelArt == 0; }
 
     [[nodiscard]] std::uint16_t backId() const;
 };

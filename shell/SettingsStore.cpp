@@ -68,6 +68,7 @@ Settings loadSettings()
     settings.Classic = readFlag("Classic", 0);
     // The classic game kept nothing across a close.
     settings.KeepGame = settings.Classic != 0 ? 0 : readFlag("KeepGame", 1);
+    settings.PixelArt = settings.Classic != 0 ? 0 : readFlag("PixelArt", 0);
     return settings;
 }
 

@@ -41,7 +41,11 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
       helpFile_(std::move(helpFile)),
       images_(resources),
       random_(random != nullptr ? std::move(random) : std::make_unique<GameRandom>()),
-      deckDialog_(state_, settings_, images_, [](int deck) { writeSetting("Deck", deck); }),
+      deckDialog_(state_, settings_, images_, [](int deck) { writeSetting("Deck", deck); },
+                  [this](bool pixelArt) {
+                      writeSetting("PixelArt", pixelArt ? 1 : 0);
+                      system_.device().setSharpDrawing(settings_.sharpDrawing());
+                  }),
       preferenceDialog_(settings_, helpFile_, helpOpen_)
 {
     installMenus(system_);
@@ -262,7 +266,7 @@ LResult Shell::onCreate(Window* window)
     // Deviation: a window shown larger than its size is drawn at the
     // desktop's own pixels, its text, lines and cards sharp; the classic
     // game magnifies its picture.
-    system_.device().setSharpDrawing(settings_.additions());
+    system_.device().setSharpDrawing(settings_.sharpDrawing());
     // kovani.scr is the one in the folder the game starts in.
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
         state_.score = 0;

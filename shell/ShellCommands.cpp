@@ -363,7 +363,9 @@ int Shell::showHighScoresDialog()
 
 int Shell::showDeckDialog(Window* owner)
 {
-    return runDialog(owner, "DECK", [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+    // Deviation: the Deck dialog also chooses how a larger window is drawn.
+    const char* const name = settings_.additions() ? "DECKLOOK" : "DECK";
+    return runDialog(owner, name, [this](Window* dialog, unsigned message, WParam wParam, LParam lParam) {
         return deckDialog_.deckDialogProc(dialog, message, wParam, lParam);
     });
 }

@@ -30,7 +30,19 @@ void registerSettingsDialogTemplates()
         {"BUTTON", "Ok", 101, 23, 83, 31, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "Cancel", 102, 93, 83, 34, 14, child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
     };
+    DialogTemplate look = deck;
     DialogTemplates::instance().add(std::move(deck));
+
+    // The same with the choice of how a larger window is drawn, below the
+    // samples, and the buttons lower.
+    look.name = "DECKLOOK";
+    look.cy = 119;
+    look.items = {
+        {"BUTTON", "Ok", 101, 23, 98, 31, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Cancel", 102, 93, 98, 34, 14, child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Classic pixel art", 103, 23, 79, 104, 12, child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+    };
+    DialogTemplates::instance().add(std::move(look));
 
     // Ok is an ordinary push button, so Enter accepts nothing here; the
     // check boxes are plain ones, which the procedure checks and clears.

@@ -90,7 +90,9 @@ protected:
 
     test::BoardWindow board;
     std::vector<int> kept;  // what the dialog asked to keep, in order
-    DeckDialog deck{board.state, board.settings, board.images, [this](int d) { kept.push_back(d); }};
+    std::vector<bool> looks;  // the choices of "Classic pixel art" it asked to keep
+    DeckDialog deck{board.state, board.settings, board.images, [this](int d) { kept.push_back(d); },
+                    [this](bool pixelArt) { looks.push_back(pixelArt); }};
 };
 
 // The eight backs in two rows of four, 15 pixels apart and from the edges,
@@ -274,6 +276,57 @@ TEST_F(DeckDialogTest, OkAndADoubleClickGiveTheFaceDownCardsTheChosenBack)
         EXPECT_EQ(faces(), expected) << c.name;
         EXPECT_TRUE(board.device->scriptEmpty()) << c.name;
     }
+}
+
+// The dialog with "Classic pixel art": the box shows the setting, and only
+// Ok with a changed box changes it and has it kept; Cancel leaves it.
+TEST_F(DeckDialogTest, ClassicPixelArtIsShownAndKeptOnlyWhenOkChangesIt)
+{
+    const DialogTemplate* look = findDialogTemplate("DECKLOOK");
+    ASSERT_NE(look, nullptr);
+    struct Case {
+        const char* name;
+        int before;
+        bool toggle;
+        bool ok;
+        int after;
+        std::vector<bool> kept;
+    };
+    const Case cases[] = {
+        {"checked and Ok", 0, true, true, 1, {true}},
+        {"cleared and Ok", 1, true, true, 0, {false}},
+        {"left and Ok", 1, false, true, 1, {}},
+        {"checked and cancelled", 0, true, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        board.settings.PixelArt = static_cast<std::uint16_t>(c.before);
+        looks.clear();
+        bool shownChecked = false;
+        const int result = run(
+            [&](Window* d) {
+                shownChecked = isDlgButtonChecked(d, DeckDialog::kPixelArtId);
+                if (c.toggle) {
+                    board.device->click(d, centreOf(getDlgItem(d, DeckDialog::kPixelArtId)));
+                }
+                board.device->click(d, centreOf(getDlgItem(d, c.ok ? DeckDialog::kOkId : DeckDialog::kCancelId)));
+            },
+            look);
+        EXPECT_EQ(result, c.ok ? 1 : 0) << c.name;
+        EXPECT_EQ(shownChecked, c.before != 0) << c.name;
+        EXPECT_EQ(board.settings.PixelArt, c.after) << c.name;
+        EXPECT_EQ(looks, c.kept) << c.name;
+        EXPECT_TRUE(board.device->scriptEmpty()) << c.name;
+    }
+    // The classic dialog has no such box, and Ok changes no look.
+    board.settings.PixelArt = 1;
+    looks.clear();
+    EXPECT_EQ(run([&](Window* d) {
+                  EXPECT_EQ(getDlgItem(d, DeckDialog::kPixelArtId), nullptr);
+                  board.device->key(d, VK_RETURN);
+              }),
+              1);
+    EXPECT_TRUE(looks.empty());
+    EXPECT_EQ(board.settings.PixelArt, 1);
 }
 
 }  // namespace

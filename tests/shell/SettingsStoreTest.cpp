@@ -86,6 +86,27 @@ TEST_F(SettingsStoreTest, ValuesOutsideTheirRangesNeverIndexOutsideATable)
     }
 }
 
+// A larger window is drawn sharp unless PixelArt asks for the magnified
+// classic picture; the classic game always magnifies, whatever it says.
+TEST_F(SettingsStoreTest, SharpDrawingUnlessPixelArtOrClassic)
+{
+    const struct {
+        const char* ini;
+        bool sharp;
+    } cases[] = {
+        {"[Defaults]\n", true},
+        {"[Defaults]\nPixelArt=0\n", true},
+        {"[Defaults]\nPixelArt=1\n", false},
+        {"[Defaults]\nPixelArt=7\n", false},
+        {"[Defaults]\nClassic=1\n", false},
+        {"[Defaults]\nClassic=1\nPixelArt=0\n", false},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.ini);
+        EXPECT_EQ(loadSettings().sharpDrawing(), c.sharp) << c.ini;
+    }
+}
+
 TEST_F(SettingsStoreTest, WritingKeepsTheRestOfTheFile)
 {
     writeIni("; my notes\n[Window]\nleft=3\n\n[Defaults]\nDeck=5\nBeep=1\n\n[Extra]\nkeep=yes\n");
