@@ -104,6 +104,9 @@ public:
     // The pixel scale the windows are to be drawn at (1 unless set).
     void setPixelScale(int scale) { pixelScale_ = scale; }
     [[nodiscard]] int pixelScale() const override { return pixelScale_; }
+    // What the program asked of a larger window (tests).
+    void setSharpDrawing(bool sharp) override { sharp_ = sharp; }
+    [[nodiscard]] bool sharpDrawing() const { return sharp_; }
     [[nodiscard]] const Bitmap* screen(const Window* window) const;
     [[nodiscard]] Point toFrame(const Window* window, Point onScreen) const;
     [[nodiscard]] bool shown(const Window* window) const;
@@ -159,6 +162,7 @@ private:
     };
     std::map<const Window*, Scaled> scaled_;
     int pixelScale_ = 1;
+    bool sharp_ = false;
     std::map<const Window*, Pixel> backdrops_;
     ChangedBands changes_;
     std::map<const Window*, bool> shown_;

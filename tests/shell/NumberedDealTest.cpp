@@ -151,8 +151,10 @@ TEST_F(NumberedDealTest, ClassicGivesBackTheClassicMenusKeysAndCaptions)
                                                     "&Save...", "-", "&Undo\tBksp", "Red&o\tCtrl+Y", "Res&tart\tF5",
                                                     "H&int\tH", "&Back to a Winnable Position\tShift+Bksp",
                                                     "&Pause\tF3", "&High Scores...", "-", "&Exit\tAlt+X"}));
+    EXPECT_TRUE(device->sharpDrawing()) << "a larger window drawn at the screen's pixels";
 
     startWith("[Defaults]\nClassic=1\n");
+    EXPECT_FALSE(device->sharpDrawing()) << "the classic picture magnified";
     EXPECT_EQ(gameMenu(), (std::vector<std::string>{"&Deal\tF2", "-", "&Restore...", "&Save...", "-", "&Undo\tBksp",
                                                     "&Pause\tF3", "&High Scores...", "-", "&Exit\tAlt+X"}));
     EXPECT_EQ(main->text(), "Kovani");
