@@ -267,6 +267,14 @@ LResult Shell::onCreate(Window* window)
     // desktop's own pixels, its text, lines and cards sharp; the classic
     // game magnifies its picture.
     system_.device().setSharpDrawing(settings_.sharpDrawing());
+    if (settings_.additions()) {
+        // Deviation: a window made larger than the board's shape has its
+        // menu bar across its top edge and the status line across its
+        // bottom edge, the board centred between them; the classic game
+        // magnifies its whole window, margins round it.
+        system_.keepClientSize(window, window->clientRect().size());
+        system_.device().setLaidOutToSize(*window, true);
+    }
     // kovani.scr is the one in the folder the game starts in.
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
         state_.score = 0;
@@ -367,8 +375,16 @@ void Shell::onDestroy()
 void Shell::onSize()
 {
     clientRect_ = mainWindow_->clientRect();
-    statusRect_ = {-1, clientRect_.bottom - 21, clientRect_.right + 2, clientRect_.bottom + 2};
-    system_.moveWindow(statusWindow_, -1, clientRect_.bottom - 21, clientRect_.right + 2, 22, true);
+    // The status line lies along the bottom of the window, across it: in
+    // the classic window the client area's bottom and width, in a larger
+    // one the surface's, around the board.
+    const Rect area = mainWindow_->clientArea();
+    const Size surface = mainWindow_->surface().size();
+    const int left = std::min(0, -area.left);
+    const int right = std::max(clientRect_.right, surface.width - area.left);
+    const int bottom = std::max(clientRect_.bottom, surface.height - area.top);
+    statusRect_ = {left - 1, bottom - 21, right + 2, bottom + 2};
+    system_.moveWindow(statusWindow_, left - 1, bottom - 21, right - left + 2, 22, true);
 }
 
 void Shell::onPaint()

@@ -107,6 +107,12 @@ public:
     // What the program asked of a larger window (tests).
     void setSharpDrawing(bool sharp) override { sharp_ = sharp; }
     [[nodiscard]] bool sharpDrawing() const { return sharp_; }
+    void setLaidOutToSize(Window& window, bool laidOut) override { laidOut_[&window] = laidOut; }
+    [[nodiscard]] bool laidOutToSize(const Window* window) const
+    {
+        const auto it = laidOut_.find(window);
+        return it != laidOut_.end() && it->second;
+    }
     [[nodiscard]] const Bitmap* screen(const Window* window) const;
     [[nodiscard]] Point toFrame(const Window* window, Point onScreen) const;
     [[nodiscard]] bool shown(const Window* window) const;
@@ -163,6 +169,7 @@ private:
     std::map<const Window*, Scaled> scaled_;
     int pixelScale_ = 1;
     bool sharp_ = false;
+    std::map<const Window*, bool> laidOut_;
     std::map<const Window*, Pixel> backdrops_;
     ChangedBands changes_;
     std::map<const Window*, bool> shown_;

@@ -7,6 +7,7 @@
 #include "platform/sdl/SingleInstance.h"
 #include "platform/sdl/X11Support.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Metrics.h"
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
@@ -367,6 +368,13 @@ std::optional<InputEvent> SdlDevice::pollInput()
     if (auto text = translateText()) {
         return text;
     }
+    // A window laid out to its size from now on, or since it opened at a
+    // size of its own, is laid out to the size it shows.
+    for (Entry& entry : windows_) {
+        if (auto layout = layoutEvent(entry)) {
+            return layout;
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (auto input = translate(event)) {
@@ -500,6 +508,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
             if (entry->desktop->sizable()) {
                 noteSizableState(*entry);
                 followBoardScale();
+                return layoutEvent(*entry);
             } else if (entry->desktop->reflowing()) {
                 // The window is laid out anew at the size it shows now.
                 const Size shown = entry->desktop->layerSizeShown();
@@ -619,6 +628,31 @@ Scale SdlDevice::boardScale() const
     return {scale_, 1};
 }
 
+void SdlDevice::setLaidOutToSize(Window& window, bool laidOut)
+{
+    if (Entry* entry = entryFor(window); entry != nullptr && entry->desktop->sizable()) {
+        entry->desktop->setLaidOutToSize(laidOut);
+        entry->laidOutAt = {};
+    }
+}
+
+std::optional<InputEvent> SdlDevice::layoutEvent(Entry& entry)
+{
+    if (!entry.desktop->laidOutToSize()) {
+        return std::nullopt;
+    }
+    const Size shown = entry.desktop->layerSizeShown();
+    if (shown == entry.window->surface().size() || shown == entry.laidOutAt) {
+        return std::nullopt;
+    }
+    entry.laidOutAt = shown;
+    InputEvent input;
+    input.kind = InputEvent::Kind::Resized;
+    input.window = entry.window;
+    input.size = shown;
+    return input;
+}
+
 int SdlDevice::pixelScale() const
 {
     if (!sharp_) {
@@ -651,9 +685,14 @@ Point SdlDevice::placeOnDesktop(const Window& window)
     const FitGeometry& fit = ownerEntry->desktop->geometry();
     const Scale ownerScale = fit.scale();
     const Size size = window.surface().size();
+    // Where the owner's client area lies in a window larger than its own
+    // (one laid out to its size), the window keeps its place over it.
+    const Rect ownerClient = ownerWindow.clientArea();
+    const Point shift{ownerClient.left,
+                      ownerClient.top - (ownerWindow.menu() != nullptr ? metrics::kMenuBarHeight : 0)};
     // The centre, in units of half a layer pixel so that nothing rounds.
-    const std::int64_t cx = 2 * (window.rect().left - ownerWindow.rect().left) + size.width;
-    const std::int64_t cy = 2 * (window.rect().top - ownerWindow.rect().top) + size.height;
+    const std::int64_t cx = 2 * (window.rect().left - ownerWindow.rect().left + shift.x) + size.width;
+    const std::int64_t cy = 2 * (window.rect().top - ownerWindow.rect().top + shift.y) + size.height;
     int ox = 0;
     int oy = 0;
     SDL_GetWindowPosition(ownerEntry->desktop->handle(), &ox, &oy);
@@ -771,7 +810,7 @@ void SdlDevice::fitToDesktop(Entry& entry)
     int y = 0;
     SDL_GetWindowPosition(handle, &x, &y);
     if (w > room.width || h > room.height) {
-        const Size fitting = largestFitting(entry.window->surface().size(), room);
+        const Size fitting = largestFitting(entry.desktop->ownSize(), room);
         if (askedScale_ > 0 && !saidScaleDoesNotFit_) {
             saidScaleDoesNotFit_ = true;
             std::fprintf(stderr, "kovani: at --scale %d the window would not fit the screen; it opens %d x %d\n",

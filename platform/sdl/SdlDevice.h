@@ -65,6 +65,7 @@ public:
     // Sharp: the whole number at or above the board's scale.
     [[nodiscard]] int pixelScale() const override;
     void setSharpDrawing(bool sharp) override { sharp_ = sharp; }
+    void setLaidOutToSize(Window& window, bool laidOut) override;
 
     // How the player left the sizable window, also after it is gone;
     // nothing before one was shown.
@@ -140,7 +141,12 @@ private:
         // the fit is looked at again until then.
         std::array<int, 4> fittedFrame{};
         std::uint64_t fitUntilMs = 0;
+        // The size a sizable window laid out to its size was last given.
+        Size laidOutAt{};
     };
+    // A Resized event for a sizable window laid out to its size whose size
+    // shown is not the one it was last given.
+    std::optional<InputEvent> layoutEvent(Entry& entry);
     // Makes a sizable window that with its frame would not fit the desktop's
     // work area the largest of its shape that does.
     void fitToDesktop(Entry& entry);

@@ -60,7 +60,7 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
 }
 
 SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize, Size firstSize)
-    : framed_(true), sizable_(true)
+    : framed_(true), sizable_(true), own_(surfaceSize)
 {
     const Size size{std::max(firstSize.width, surfaceSize.width), std::max(firstSize.height, surfaceSize.height)};
     window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height,
@@ -108,7 +108,22 @@ Size SdlWindow::layerSizeShown() const
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_.get(), &w, &h);
+    if (sizable_) {
+        // The whole units the window holds at the scale its own size fits
+        // at, never less than that size.
+        const Scale fits = FitGeometry(own_, {w, h}).scale();
+        return {std::max(own_.width, fits.inverse(w)), std::max(own_.height, fits.inverse(h))};
+    }
     return {std::max(1, scale_.shownBy(w)), std::max(1, scale_.shownBy(h))};
+}
+
+void SdlWindow::setLaidOutToSize(bool laidOut)
+{
+    if (sizable_ && laidOut != laidOut_) {
+        laidOut_ = laidOut;
+        scaler_.setGeometry(FitGeometry());  // fitted anew
+        redraw();
+    }
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
@@ -178,7 +193,13 @@ bool SdlWindow::fit(Size frameSize, int pixelScale, SDL_Surface* surface)
         && scaler_.pixelScale() == pixelScale) {
         return false;
     }
-    fit_ = sizable_ ? FitGeometry(frameSize, target) : FitGeometry(frameSize, target, scale_);
+    if (sizable_ && laidOut_) {
+        // At the scale the window's own size fits at, whatever the frame's
+        // size (one laid out to the window fills it).
+        fit_ = FitGeometry(frameSize, target, FitGeometry(own_, target).scale());
+    } else {
+        fit_ = sizable_ ? FitGeometry(frameSize, target) : FitGeometry(frameSize, target, scale_);
+    }
     scaler_.setGeometry(fit_, pixelScale);
     return true;
 }

@@ -45,6 +45,14 @@ public:
     [[nodiscard]] Uint32 id() const { return SDL_GetWindowID(window_.get()); }
     [[nodiscard]] SDL_Window* handle() const { return window_.get(); }
     [[nodiscard]] bool sizable() const { return sizable_; }
+    // A sizable window laid out to its size: the layer window is given the
+    // size the window shows (layerSizeShown()) at the scale that fits its
+    // own first size, and its picture is shown at that scale from the
+    // top-left, filling the window.
+    void setLaidOutToSize(bool laidOut);
+    [[nodiscard]] bool laidOutToSize() const { return laidOut_; }
+    // A sizable window's own first size, in the layer's units.
+    [[nodiscard]] Size ownSize() const { return own_; }
     [[nodiscard]] bool reflowing() const { return reflowing_; }
     // The scale of a window that is not sizable.
     [[nodiscard]] Scale scale() const { return scale_; }
@@ -52,7 +60,8 @@ public:
     // picture's new size, a reflowing one keeps showing the same part of
     // the layer (the desktop says the new size later).
     void setScale(Scale scale);
-    // The size, in the layer's pixels, that a reflowing window shows now.
+    // The size, in the layer's pixels, that a reflowing window or a sizable
+    // one laid out to its size shows now.
     [[nodiscard]] Size layerSizeShown() const;
 
     void show(bool shown);
@@ -111,6 +120,8 @@ private:
     bool framed_ = false;
     bool sizable_ = false;
     bool reflowing_ = false;
+    bool laidOut_ = false;
+    Size own_{};  // a sizable window's own size, the least it is laid out to
     Scale scale_;
     int screenUpdates_ = 0;
     Pixel backdrop_ = 0;

@@ -40,7 +40,7 @@ struct InputEvent {
         Close,       // the desktop's close button of `window`
         Vanished,    // `window` was destroyed on the desktop by another program
         Activated,   // the desktop gave `window` the keyboard
-        Resized,     // the player gave `window` (one whose class reflows) a new size: `size` of its surface
+        Resized,     // the player gave `window` (a sizable one that is laid out at its size) a new size: `size` of its surface
         Quit,        // the session ends
     };
     Kind kind = Kind::MouseMove;
@@ -114,6 +114,14 @@ public:
     // desktop's pixels (a pixel scale above 1) or magnified; a device that
     // shows nothing larger ignores it.
     virtual void setSharpDrawing(bool sharp) { (void)sharp; }
+    // Whether a sizable top-level window (one the device magnifies) is
+    // instead given the size it is shown at, in its units at the scale that
+    // fits its own size (a Resized event), and laid out to it.
+    virtual void setLaidOutToSize(Window& window, bool laidOut)
+    {
+        (void)window;
+        (void)laidOut;
+    }
 
     // Shows the window's composed frame (a bitmap of the pixel scale);
     // `dirty` is the part that changed, in the window's units.

@@ -110,6 +110,10 @@ private:
     Rect update_{};
     bool erase_ = false;
     bool painting_ = false;
+    // A client area of a size of its own, centred in a larger surface, and
+    // the colour around it (WindowSystem::keepClientSize).
+    std::optional<Size> keptClient_;
+    ColorRef margins_ = 0;
 };
 
 }  // namespace platform

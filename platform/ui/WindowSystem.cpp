@@ -122,6 +122,14 @@ void WindowSystem::layout(Window& window, int width, int height)
         if (window.menu_ != nullptr) {
             client.top = std::min(surfaceHeight, metrics::kMenuBarHeight);
         }
+        if (window.keptClient_) {
+            // Centred where there is room for more, from the top-left where
+            // there is not.
+            const Size kept = *window.keptClient_;
+            const int left = std::max(0, (client.width() - kept.width) / 2);
+            const int top = client.top + std::max(0, (client.height() - kept.height) / 2);
+            client = intersect(Rect::ofSize(left, top, kept.width, kept.height), client);
+        }
     } else if ((window.style_ & WS_BORDER) != 0) {
         client = {metrics::kBorder, metrics::kBorder, std::max(metrics::kBorder, width - metrics::kBorder),
                   std::max(metrics::kBorder, height - metrics::kBorder)};
@@ -166,6 +174,17 @@ void WindowSystem::redrawNonClient(Window& window)
     if (window.isChild() && (window.style_ & WS_BORDER) != 0 && !s.empty()) {
         DeviceContext dc(s, {0, 0}, s.bounds());
         dc.frameRect(s.bounds(), Brush::black());
+    }
+    if (!window.isChild() && window.keptClient_ && !s.empty()) {
+        // Around the client area, below the menu bar.
+        DeviceContext dc(s, {0, 0}, s.bounds());
+        const Brush margins = Brush::solid(window.margins_);
+        const Rect c = window.client_;
+        const int top = window.menu_ != nullptr ? std::min(s.height(), metrics::kMenuBarHeight) : 0;
+        dc.fillRect({0, top, s.width(), c.top}, margins);
+        dc.fillRect({0, c.bottom, s.width(), s.height()}, margins);
+        dc.fillRect({0, c.top, c.left, c.bottom}, margins);
+        dc.fillRect({c.right, c.top, s.width(), c.bottom}, margins);
     }
     if (!window.isChild() && window.menu_ != nullptr && menuHandler_ != nullptr) {
         menuHandler_->drawMenuBar(window);
@@ -411,8 +430,27 @@ Rect WindowSystem::windowFrame(const Window* window) const
 void WindowSystem::setBackdrop(Window* window, ColorRef colour)
 {
     if (isWindow(window)) {
-        device_->setBackdrop(window->topLevel(), colour);
+        Window& top = window->topLevel();
+        device_->setBackdrop(top, colour);
+        if (top.margins_ != colour) {
+            top.margins_ = colour;
+            if (top.keptClient_) {
+                redrawNonClient(top);
+                present(top);
+            }
+        }
     }
+}
+
+void WindowSystem::keepClientSize(Window* window, Size size)
+{
+    if (!isWindow(window) || window->isChild()) {
+        return;
+    }
+    window->keptClient_ = size;
+    layout(*window, window->rect_.width(), window->rect_.height());
+    sendMessage(window, WM_SIZE, 0, makeLParam(window->client_.width(), window->client_.height()));
+    present(*window);
 }
 
 void WindowSystem::setMenu(Window* window, std::shared_ptr<Menu> menu)

@@ -107,6 +107,11 @@ public:
     // Draws every window at another pixel scale: new surfaces, the menu bars
     // and borders drawn again, and each window painted whole.
     void setPixelScale(int scale);
+    // A top-level window whose client area keeps `size` however large the
+    // window is made: the menu bar and the surface go to the window's
+    // edges, and the client area is centred in what lies below the menu
+    // bar, the rest drawn in the window's backdrop colour (setBackdrop).
+    void keepClientSize(Window* window, Size size);
     void setMenuHandler(MenuHandler* handler) { menuHandler_ = handler; }
     [[nodiscard]] MenuHandler* menuHandler() const { return menuHandler_; }
 

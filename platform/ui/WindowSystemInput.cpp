@@ -220,7 +220,7 @@ bool WindowSystem::takeInput(Msg& msg)
             // The desktop has already given the window its size, also while
             // a dialog holds the input: the window lays itself out to it.
             Window& top = *event.window;
-            if (top.isChild() || !top.windowClass().reflows || event.size.width <= 0 || event.size.height <= 0
+            if (top.isChild() || (top.style_ & WS_THICKFRAME) == 0 || event.size.width <= 0 || event.size.height <= 0
                 || event.size == top.surface_.size()) {
                 continue;
             }

@@ -323,6 +323,58 @@ TEST_F(SdlDeviceTest, ASizableWindowFitsItsPictureAndMapsThePointer)
     system_->destroyWindow(window);
 }
 
+// A sizable window laid out to its size is given the units it shows at the
+// scale its own size fits at, and drawn sharply at the desktop's pixels:
+// its picture fills the window from the top-left, and presses land on the
+// unit under them.
+TEST_F(SdlDeviceTest, ASizableWindowLaidOutToItsSizeIsDrawnSharplyAtIt)
+{
+    Window* window = showTopLevel("SdlTest", "Kovani laid out", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  {10, 10}, {120, 100});
+    ASSERT_NE(window, nullptr);
+    system_->setBackdrop(window, rgb(0, 0, 128));
+    screen_->setSharpDrawing(true);
+    screen_->setLaidOutToSize(*window, true);
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    // 120 x 100 fits 400 x 160 at 1.6: the layer is given 250 x 100 units,
+    // drawn with two pixels to the unit.
+    SDL_SetWindowSize(desktop->handle(), 400, 160);
+    pumpFor(200);
+    EXPECT_EQ(window->surface().size(), (Size{250, 100}));
+    EXPECT_EQ(system_->pixelScale(), 2);
+    EXPECT_EQ(window->surface().scale(), 2);
+    {
+        WindowDC dc(*system_, *window, window->clientRect());
+        dc.dc().fillRect({0, 0, 250, 100}, Brush::solid(rgb(255, 255, 255)));
+        dc.dc().fillRect({200, 20, 240, 60}, Brush::solid(rgb(255, 0, 0)));
+    }
+    pumpFor(50);
+    EXPECT_EQ(desktop->surfacePixel({1, 80}), pixelRgb(255, 255, 255)) << "no margin at the left";
+    EXPECT_EQ(desktop->surfacePixel({398, 80}), pixelRgb(255, 255, 255)) << "nor at the right";
+    EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 + 2, 20 * 8 / 5 + 2}), pixelRgb(255, 0, 0));
+    EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 - 2, 20 * 8 / 5 + 2}), pixelRgb(255, 255, 255));
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = desktop->id();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 330;  // (330 + 0.5) / 1.6 = 206.6
+    press.button.y = 50;   // (50 + 0.5) / 1.6 = 31.6
+    SDL_PushEvent(&press);
+    std::optional<InputEvent> event;
+    while ((event = screen_->pollInput()) && event->kind != InputEvent::Kind::ButtonDown) {
+    }
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->position, (Point{206, 31}));
+    // Back at its own size, the classic pixels.
+    SDL_SetWindowSize(desktop->handle(), 120, 100);
+    pumpFor(200);
+    EXPECT_EQ(window->surface().size(), (Size{120, 100}));
+    EXPECT_EQ(system_->pixelScale(), 1);
+    system_->destroyWindow(window);
+}
+
 // A press at a point of a desktop window, as the layer receives it.
 std::optional<Point> pressAt(SdlDevice& screen, const sdl::SdlWindow& desktop, Point at)
 {
