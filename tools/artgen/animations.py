@@ -7,12 +7,12 @@ import scenery
 SUN_SINK = [0, 1, 2, 3, 2, 1]   # sinks and settles back, so 1015 runs into 1010
 
 
-def frames():
+def frames(scale=1):
     out = {}
     for n, sink in enumerate(SUN_SINK):
-        out[1010 + n] = scenery.sunset(sink=sink, glitter=n)
+        out[1010 + n] = scenery.sunset(sink=sink, glitter=n, scale=scale)
     for n in range(2):
-        out[1020 + n] = scenery.mountains(twinkle=n)
+        out[1020 + n] = scenery.mountains(twinkle=n, scale=scale)
     for n in range(17):
-        out[2020 + n] = scenery.balloon(step=n)
+        out[2020 + n] = scenery.balloon(step=n, scale=scale)
     return out

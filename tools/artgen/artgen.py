@@ -2,12 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws every bitmap of the game and writes it to resources/bitmaps/.
 
-    artgen.py                 write the BMP files
-    artgen.py --check         fail if a committed BMP differs from what the tool draws
+    artgen.py                 write the BMP files, their high-definition PNGs and the SVG icon
+    artgen.py --check         fail if a committed file differs from what the tool draws
     artgen.py --sheet DIR     also write contact sheets (PNG) into DIR
 
-The game embeds the BMP files; this program is how they are made, so change
-the drawing here and run it again rather than editing the files.
+Every image is drawn twice from the same design: as the classic 16-colour BMP,
+and at HD_SCALE times its size in full colour with smooth edges and blends,
+as resources/hd/<name>.png. The desktop's scalable icon is the icon's design
+as SVG shapes. The game embeds the BMP and PNG files; this program is how they
+are made, so change the drawing here and run it again rather than editing the
+files.
 """
 
 import argparse
@@ -16,7 +20,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from imagefiles import bmp_bytes  # noqa: E402
+from imagefiles import bmp_bytes, png_bytes, png_rgb  # noqa: E402
+from svgcanvas import SvgCanvas  # noqa: E402
+from canvas import GREEN  # noqa: E402
 import animations  # noqa: E402
 import emblems  # noqa: E402
 import faces  # noqa: E402
@@ -26,29 +32,61 @@ import stilllife  # noqa: E402
 import sheet  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "bitmaps"))
+RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+DEFAULT_OUT = os.path.join(RESOURCES, "bitmaps")
+DEFAULT_HD_OUT = os.path.join(RESOURCES, "hd")
+DEFAULT_SVG = os.path.join(RESOURCES, "desktop", "kovani.svg")
+
+# The high-definition images are this many times the classic size: enough for
+# every whole scale the board is drawn at to be a reduction, or close to one.
+HD_SCALE = 6
 
 
-def all_images():
-    """File name -> canvas for every image of the game."""
+def all_images(scale=1):
+    """File name -> canvas for every image of the game, drawn at a scale."""
     images = {}
-    for face, canvas in faces.all_faces().items():
+    for face, canvas in faces.all_faces(scale).items():
         images[f"face-{face:02d}.bmp"] = canvas
-    images["back-101.bmp"] = scenery.sunset()
-    images["back-102.bmp"] = scenery.mountains()
-    images["back-103.bmp"] = patterns.maze()
-    images["back-104.bmp"] = patterns.checkerboard()
-    images["back-201.bmp"] = stilllife.solids()
-    images["back-202.bmp"] = scenery.balloon()
-    images["back-203.bmp"] = stilllife.fruit_and_wine()
-    images["back-204.bmp"] = patterns.strokes()
-    images["marker-301.bmp"] = emblems.empty_pile_marker()
-    images["marker-302.bmp"] = emblems.stock_empty_marker()
-    images["trophy.bmp"] = emblems.trophy()
-    images["kovani-icon.bmp"] = emblems.icon()
-    for frame, canvas in animations.frames().items():
+    images["back-101.bmp"] = scenery.sunset(scale=scale)
+    images["back-102.bmp"] = scenery.mountains(scale=scale)
+    images["back-103.bmp"] = patterns.maze(scale)
+    images["back-104.bmp"] = patterns.checkerboard(scale)
+    images["back-201.bmp"] = stilllife.solids(scale)
+    images["back-202.bmp"] = scenery.balloon(scale=scale)
+    images["back-203.bmp"] = stilllife.fruit_and_wine(scale)
+    images["back-204.bmp"] = patterns.strokes(scale)
+    images["marker-301.bmp"] = emblems.empty_pile_marker(scale)
+    images["marker-302.bmp"] = emblems.stock_empty_marker(scale)
+    images["trophy.bmp"] = emblems.trophy(scale)
+    images["kovani-icon.bmp"] = emblems.icon(scale)
+    for frame, canvas in animations.frames(scale).items():
         images[f"frame-{frame}.bmp"] = canvas
     return images
+
+
+def hd_name(name):
+    return os.path.splitext(name)[0] + ".png"
+
+
+def hd_png(canvas):
+    return png_bytes(canvas.width * canvas.scale, canvas.height * canvas.scale, canvas.rgb_rows())
+
+
+def hd_same(path, canvas):
+    """Whether the PNG file holds the canvas's pixels. Pixels are compared,
+    not bytes, because another zlib may pack the same pixels differently."""
+    try:
+        with open(path, "rb") as f:
+            width, height, rows = png_rgb(f.read())
+    except (OSError, ValueError):
+        return False
+    drawn = canvas.rgb_rows()
+    return (width, height) == (len(drawn[0]), len(drawn)) and all(
+        row == bytes(v for pixel in line for v in pixel) for row, line in zip(rows, drawn))
+
+
+def icon_svg():
+    return emblems.icon(into=SvgCanvas(32, 32, GREEN)).text()
 
 
 def write_sheets(directory, images):
@@ -79,14 +117,38 @@ def write_sheets(directory, images):
     sheet.write_sheet(os.path.join(directory, "frames.png"), [rows[0] + rows[1], rows[2][:9], rows[2][9:]])
 
 
+def write_hd_sheets(directory, images):
+    """The high-definition images at their own size, a few to a sheet."""
+    os.makedirs(directory, exist_ok=True)
+    backs = sorted(n for n in images if n.startswith("back-"))
+    sheet.write_hd_sheet(os.path.join(directory, "hd-backs.png"), [
+        [images[n] for n in backs[:4]], [images[n] for n in backs[4:]]])
+    sheet.write_hd_sheet(os.path.join(directory, "hd-faces.png"), [
+        [images[f"face-{f:02d}.bmp"] for f in (1, 10, 13, 15)],
+        [images[f"face-{f:02d}.bmp"] for f in (29, 36, 47, 52)]])
+    columns = [sheet.hd_column_view(images[back], [images[f"face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 52 - n)])
+               for n, back in enumerate(backs[:4])]
+    sheet.write_hd_sheet(os.path.join(directory, "hd-columns.png"), [columns])
+    sheet.write_hd_sheet(os.path.join(directory, "hd-emblems.png"), [[
+        images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
+        images["kovani-icon.bmp"]]])
+    sheet.write_hd_sheet(os.path.join(directory, "hd-frames.png"), [
+        [images[f"frame-{1010 + n}.bmp"] for n in range(0, 6, 2)] + [images["frame-1021.bmp"]],
+        [images[f"frame-{2020 + n}.bmp"] for n in range(0, 17, 4)]])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder of the BMP files")
+    parser.add_argument("--hd-out", default=DEFAULT_HD_OUT, help="folder of the high-definition PNG files")
+    parser.add_argument("--svg", default=DEFAULT_SVG, help="the scalable icon")
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     parser.add_argument("--sheet", metavar="DIR", help="write PNG contact sheets into DIR")
     args = parser.parse_args()
 
     images = all_images()
+    hd_images = all_images(HD_SCALE)
+    svg = icon_svg()
     if args.check:
         stale = []
         for name, canvas in sorted(images.items()):
@@ -98,6 +160,15 @@ def main():
                 same = False
             if not same:
                 stale.append(name)
+        for name, canvas in sorted(hd_images.items()):
+            if not hd_same(os.path.join(args.hd_out, hd_name(name)), canvas):
+                stale.append("hd/" + hd_name(name))
+        try:
+            with open(args.svg, encoding="utf-8") as f:
+                if f.read() != svg:
+                    stale.append(os.path.basename(args.svg))
+        except OSError:
+            stale.append(os.path.basename(args.svg))
         if stale:
             print("out of date: " + ", ".join(stale), file=sys.stderr)
             return 1
@@ -107,8 +178,15 @@ def main():
     for name, canvas in sorted(images.items()):
         with open(os.path.join(args.out, name), "wb") as f:
             f.write(bmp_bytes(canvas))
+    os.makedirs(args.hd_out, exist_ok=True)
+    for name, canvas in sorted(hd_images.items()):
+        with open(os.path.join(args.hd_out, hd_name(name)), "wb") as f:
+            f.write(hd_png(canvas))
+    with open(args.svg, "w", encoding="utf-8") as f:
+        f.write(svg)
     if args.sheet:
         write_sheets(args.sheet, images)
+        write_hd_sheets(args.sheet, hd_images)
     return 0
 
 

@@ -1,8 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A paletted drawing surface for the card art.
+"""The drawing surfaces of the card art.
 
-Every image of the game is 16 colours, so the surface stores palette indices
-rather than colours: what is drawn here is exactly what the BMP will hold.
+The designs draw in classic units, the pixels of the 16-colour images. The
+classic surface, Canvas, stores palette indices: what is drawn there is exactly
+what the BMP will hold. The same designs draw on hdcanvas.HdCanvas, which
+holds full colour at several pixels per unit, and on svgcanvas.SvgCanvas.
+
+A painter handed to shade() is called with the position of a sample less half
+a pixel: at scale 1 that is the index of the pixel, so `x + 0.5` is the
+pixel's centre; at higher scales it falls in between, `x + 0.5` is still the
+point sampled and cell(x) the classic pixel it lies in.
 """
 
 import math
@@ -28,12 +35,45 @@ _BAYER = [
 ]
 
 
+class Blend:
+    """A mix of two palette colours: the classic surface dithers it, the
+    full-colour ones blend it. A first colour of None means what is already
+    there, so a blend can also lay a colour over part of a picture."""
+
+    __slots__ = ("first", "second", "mix")
+
+    def __init__(self, first, second, mix):
+        self.first = first
+        self.second = second
+        self.mix = mix
+
+
+def blend(first, second, mix):
+    return Blend(first, second, mix)
+
+
 def dither_pick(x, y, first, second, mix):
     """The colour of pixel (x, y) in an ordered blend of two colours."""
     return second if mix * 16 > _BAYER[y & 3][x & 3] + 0.5 else first
 
 
+def cell(v):
+    """The classic pixel a painter's sample lies in (see the module's text)."""
+    return int(math.floor(v + 0.5))
+
+
+def surface(width, height, fill=BLACK, scale=1):
+    """A surface of width x height classic units: the paletted Canvas at
+    scale 1, a full-colour one with scale x scale pixels per unit above."""
+    if scale == 1:
+        return Canvas(width, height, fill)
+    from hdcanvas import HdCanvas
+    return HdCanvas(width, height, fill, scale)
+
+
 class Canvas:
+    scale = 1
+
     def __init__(self, width, height, fill=BLACK):
         self.width = width
         self.height = height
@@ -59,6 +99,10 @@ class Canvas:
     def put(self, x, y, colour):
         x0, y0, x1, y1 = self.clip
         if x0 <= x < x1 and y0 <= y < y1:
+            if isinstance(colour, Blend):
+                colour = dither_pick(x, y, colour.first, colour.second, colour.mix)
+                if colour is None:
+                    return
             self.pixels[y][x] = colour
 
     def fill_rect(self, x, y, w, h, colour):
@@ -143,6 +187,15 @@ class Canvas:
                 if ch == mark:
                     self.put(x + dx, y + dy, colour)
 
+    def draw_glyph(self, x, y, char, rows, colour, bold=False):
+        """Draws one character of a pixel font with its top left at (x, y);
+        bold doubles every pixel to its right, which gives the two-pixel
+        stems of a bold screen font. The full-colour surfaces draw the
+        character's outline in the same box instead."""
+        self.stamp(x, y, rows, colour)
+        if bold:
+            self.stamp(x + 1, y, rows, colour)
+
     def stamp_map(self, x, y, rows, legend):
         """Draws a small picture given as strings; legend maps characters to
         colours and characters missing from it are left transparent."""
@@ -184,8 +237,8 @@ PICTURE = 4
 PICTURE_SIZE = 48
 
 
-def back_canvas():
-    card = Canvas(56, 56, WHITE)
+def back_canvas(scale=1):
+    card = surface(56, 56, WHITE, scale)
     card.frame_rect(0, 0, 56, 56, BLACK)
     card.frame_rect(3, 3, 50, 50, BLACK)
     card.set_clip(PICTURE, PICTURE, PICTURE + PICTURE_SIZE, PICTURE + PICTURE_SIZE)

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The 52 card faces: four colours of the values 1 to 13."""
 
-from canvas import Canvas, BLACK, WHITE, SILVER, RED, BLUE, GREEN, PURPLE
+from canvas import surface, BLACK, WHITE, SILVER, RED, BLUE, GREEN, PURPLE
 from glyphs import SMALL, BIG, draw_text, text_width
 
 CARD = 56
@@ -24,16 +24,16 @@ def face_suit(face):
     return SUITS[(face - 1) // 13]
 
 
-def blank_card():
-    card = Canvas(CARD, CARD, WHITE)
+def blank_card(scale=1):
+    card = surface(CARD, CARD, WHITE, scale)
     card.frame_rect(0, 0, CARD, CARD, BLACK)
     return card
 
 
-def draw_face(face):
+def draw_face(face, scale=1):
     letter, ink = face_suit(face)
     text = str(face_value(face))
-    card = blank_card()
+    card = blank_card(scale)
 
     # Top row: everything a covered card shows must sit in rows 0 to 14.
     draw_text(card, 3, 3, SMALL, text, ink, bold=True)
@@ -53,5 +53,5 @@ def draw_face(face):
     return card
 
 
-def all_faces():
-    return {face: draw_face(face) for face in range(1, 53)}
+def all_faces(scale=1):
+    return {face: draw_face(face, scale) for face in range(1, 53)}

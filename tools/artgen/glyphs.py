@@ -203,12 +203,10 @@ def text_width(font, text, gap=1, trim=False, bold=False):
 
 
 def draw_text(canvas, x, y, font, text, colour, gap=1, trim=False, bold=False):
-    """Draws text left to right from (x, y); bold doubles every pixel to its
-    right, which gives the two-pixel stems of a bold screen font."""
+    """Draws text left to right from (x, y); bold characters are a pixel
+    wider (see Canvas.draw_glyph)."""
     for ch in text:
         glyph = trimmed(font[ch]) if trim else font[ch]
-        canvas.stamp(x, y, glyph, colour)
-        if bold:
-            canvas.stamp(x + 1, y, glyph, colour)
+        canvas.draw_glyph(x, y, ch, glyph, colour, bold)
         x += len(glyph[0]) + gap + (1 if bold else 0)
     return x

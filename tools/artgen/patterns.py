@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The three patterned backs: the maze, the checkerboard and the strokes."""
 
-from canvas import (Lcg, Picture, back_canvas, BLACK, MAROON, GREEN, NAVY, PURPLE, TEAL,
+from canvas import (Lcg, Picture, back_canvas, cell, BLACK, MAROON, GREEN, NAVY, PURPLE, TEAL,
                     RED, YELLOW, BLUE, MAGENTA, WHITE, OLIVE)
 
 MAZE_CELLS = 11     # 11 cells of a 2-pixel path and a 2-pixel wall fill 46 pixels
@@ -31,10 +31,10 @@ def _maze_walls():
     return open_blocks
 
 
-def maze():
+def maze(scale=1):
     """Blue walls over red paths; each path pixel just below or right of a
     wall is darker, as if the walls stood up from the card."""
-    card = back_canvas()
+    card = back_canvas(scale)
     p = Picture(card)
     open_blocks = _maze_walls()
 
@@ -45,6 +45,7 @@ def maze():
         return (bx, by) not in open_blocks
 
     def paint(x, y):
+        x, y = cell(x), cell(y)
         if is_wall(x, y):
             return BLUE
         if is_wall(x, y - 1) or is_wall(x - 1, y):
@@ -54,20 +55,20 @@ def maze():
     return card
 
 
-def checkerboard():
-    card = back_canvas()
+def checkerboard(scale=1):
+    card = back_canvas(scale)
     p = Picture(card)
-    p.everywhere(lambda x, y: WHITE if (x // 6 + y // 6) % 2 == 0 else BLACK)
+    p.everywhere(lambda x, y: WHITE if (cell(x) // 6 + cell(y) // 6) % 2 == 0 else BLACK)
     return card
 
 
 STROKE_COLOURS = [RED, BLUE, GREEN, MAGENTA, TEAL, PURPLE, YELLOW, NAVY, MAROON, OLIVE]
 
 
-def strokes():
+def strokes(scale=1):
     """Short parallel strokes on white, placed on a jittered grid so they
     never pile up and never leave a hole."""
-    card = back_canvas()
+    card = back_canvas(scale)
     p = Picture(card)
     rng = Lcg(204)
     p.everywhere(lambda x, y: WHITE)

@@ -4,18 +4,18 @@ animation frames are the same picture with the moving part moved."""
 
 import math
 
-from canvas import (Lcg, Picture, back_canvas, dither_pick, BLACK, MAROON, GREEN, OLIVE,
+from canvas import (Lcg, Picture, back_canvas, blend, cell, BLACK, MAROON, GREEN, OLIVE,
                     NAVY, PURPLE, TEAL, SILVER, GRAY, RED, LIME, YELLOW, BLUE, CYAN, WHITE,
                     MAGENTA)
 
 
-def gradient(stops, t, x, y):
-    """Ordered dither along a list of (position, colour) stops."""
+def gradient(stops, t):
+    """A blend along a list of (position, colour) stops."""
     if t <= stops[0][0]:
         return stops[0][1]
     for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
         if t <= t1:
-            return dither_pick(x, y, c0, c1, (t - t0) / (t1 - t0))
+            return blend(c0, c1, (t - t0) / (t1 - t0))
     return stops[-1][1]
 
 
@@ -27,12 +27,12 @@ SUN_R = 8.5
 SKY = [(0.0, NAVY), (0.30, PURPLE), (0.65, RED), (1.25, YELLOW)]
 
 
-def sunset(sink=0, glitter=0):
+def sunset(sink=0, glitter=0, scale=1):
     """Sunset over the sea; `sink` lowers the sun in pixels and `glitter`
     picks which sparkles on the water are lit."""
-    card = back_canvas()
+    card = back_canvas(scale)
     p = Picture(card)
-    p.everywhere(lambda x, y: gradient(SKY, y / (HORIZON - 1), x, y) if y < HORIZON else None)
+    p.everywhere(lambda x, y: gradient(SKY, y / (HORIZON - 1)) if cell(y) < HORIZON else None)
 
     sun_y = HORIZON - 1.5 + sink
     p.shade(0, 0, 48, HORIZON, lambda x, y: (
@@ -48,8 +48,8 @@ def sunset(sink=0, glitter=0):
 
     # The sea: dark at the horizon, lighter toward the viewer, with swell lines.
     p.everywhere(lambda x, y: (
-        dither_pick(x, y, NAVY, BLUE, 0.12 + 0.45 * (y - HORIZON) / (47 - HORIZON))
-        if y >= HORIZON else None))
+        blend(NAVY, BLUE, 0.12 + 0.45 * (y - HORIZON) / (47 - HORIZON))
+        if cell(y) >= HORIZON else None))
     for y in range(HORIZON + 2, 48, 3):
         shift = (y * 7) % 11
         for x in range(0, 48):
@@ -65,8 +65,8 @@ def sunset(sink=0, glitter=0):
         jitter = rng.below(3) - 1
         for x in range(int(SUN_X - half) + jitter, int(SUN_X + half) + jitter):
             edge = abs(x + 0.5 - SUN_X) / half
-            if (x + y) % 2 == 0 or edge < 0.35:
-                p.put(x, y, YELLOW if edge < 0.45 else RED if edge < 0.8 else MAROON)
+            colour = YELLOW if edge < 0.45 else RED if edge < 0.8 else MAROON
+            p.put(x, y, colour if edge < 0.35 else blend(None, colour, 0.5))
     p.fill_rect(0, HORIZON, 48, 1, BLACK if sink > 2 else PURPLE)
     for x in range(int(SUN_X - SUN_R), int(SUN_X + SUN_R) + 1):
         p.put(x, HORIZON, RED)
@@ -125,18 +125,18 @@ def _mountain(p, peak_x, peak_y, left_x, right_x, base_y, snow_line, seed, near)
         if not left <= cx < right:
             return None
         shaded = cx >= peak_x + (ridge_x - peak_x) * t
-        if y < edge.get(x, snow_line):
+        if cell(y) < edge.get(cell(x), snow_line):
             return snow_dark if shaded else snow_lit
         return dark if shaded else lit
     p.shade(left_x, peak_y, right_x, base_y, paint)
 
 
-def mountains(twinkle=0):
+def mountains(twinkle=0, scale=1):
     """Snow-capped peaks under the stars; `twinkle` swaps bright and dim
     stars."""
-    card = back_canvas()
+    card = back_canvas(scale)
     p = Picture(card)
-    p.everywhere(lambda x, y: dither_pick(x, y, BLACK, NAVY, min(1.0, y / 34)))
+    p.everywhere(lambda x, y: blend(BLACK, NAVY, min(1.0, y / 34)))
     for x, y, n in _stars():
         kind = (0, 1, 1, 2)[n % 4]
         if twinkle and n % 3 == 0:
@@ -150,7 +150,7 @@ def mountains(twinkle=0):
     _mountain(p, 38, 14, 18, 62, 40, 22, 2, near=False)
     _mountain(p, 24, 8, 2, 48, 42, 20, 3, near=True)
     # Moonlit snow in front, with black pines.
-    p.everywhere(lambda x, y: dither_pick(x, y, NAVY, TEAL, 0.2 + (y - 40) / 14) if y >= 40 else None)
+    p.everywhere(lambda x, y: blend(NAVY, TEAL, 0.2 + (y - 40) / 14) if cell(y) >= 40 else None)
     for tx, th in ((3, 10), (8, 7), (13, 9), (36, 8), (41, 11), (46, 7)):
         for k in range(th):
             half = k // 3
@@ -170,14 +170,14 @@ ENVELOPE = [            # the envelope, row by row: half widths
 
 
 def _meadow_and_sky(p):
-    p.everywhere(lambda x, y: dither_pick(x, y, BLUE, CYAN, min(1.0, y / 36)) if y < 36 else None)
+    p.everywhere(lambda x, y: blend(BLUE, CYAN, min(1.0, y / 36)) if cell(y) < 36 else None)
     for cx, cy, rx, ry in ((8, 10, 6, 2.5), (12, 8, 4, 2.5), (38, 20, 7, 2.5), (42, 18, 4, 2.5),
                            (26, 30, 5, 1.8)):
         p.fill_ellipse(cx, cy, rx, ry, WHITE)
     # Rolling meadow with a far, darker band of hedges.
     p.everywhere(lambda x, y: (
-        GREEN if y >= 36 - 2 * math.sin(x / 7.0) - 1 and y < 38 else
-        dither_pick(x, y, GREEN, LIME, 0.3 + (y - 36) / 24) if y >= 38 else None))
+        GREEN if y >= 36 - 2 * math.sin(x / 7.0) - 1 and cell(y) < 38 else
+        blend(GREEN, LIME, 0.3 + (y - 36) / 24) if cell(y) >= 38 else None))
     rng = Lcg(202)
     for _ in range(14):
         x, y = rng.below(48), 40 + rng.below(8)
@@ -186,17 +186,26 @@ def _meadow_and_sky(p):
 
 def _balloon(p, left, top):
     cx = left + 9
-    for row, half in enumerate(ENVELOPE):
-        y = top + row
-        for x in range(cx - half, cx + half):
-            # Stripes follow the curve of the envelope: equal angles, not
-            # equal widths.
-            u = (x + 0.5 - cx) / max(half, 1)
-            stripe = int((math.asin(max(-1.0, min(1.0, u))) / math.pi + 0.5) * 6)
-            colour = (RED, YELLOW)[stripe % 2]
-            if u > 0.6:
-                colour = MAROON if colour == RED else OLIVE
-            p.put(x, y, colour)
+
+    def envelope(x, y):
+        # The half widths hold at the rows' centres and run straight in
+        # between, so that a finer rendition gets a smooth outline.
+        r = y - top
+        if not 0 <= cell(y) - top < len(ENVELOPE):
+            return None
+        row = min(max(int(math.floor(r)), 0), len(ENVELOPE) - 2)
+        half = ENVELOPE[row] + (r - row) * (ENVELOPE[row + 1] - ENVELOPE[row])
+        if not abs(x + 0.5 - cx) < half:
+            return None
+        # Stripes follow the curve of the envelope: equal angles, not
+        # equal widths.
+        u = (x + 0.5 - cx) / max(half, 1)
+        stripe = int((math.asin(max(-1.0, min(1.0, u))) / math.pi + 0.5) * 6)
+        colour = (RED, YELLOW)[stripe % 2]
+        if u > 0.6:
+            colour = MAROON if colour == RED else OLIVE
+        return colour
+    p.shade(cx - 10, top, cx + 10, top + len(ENVELOPE), envelope)
     # Highlight, ropes and basket.
     p.put(cx - 5, top + 4, WHITE)
     p.put(cx - 6, top + 5, WHITE)
@@ -207,10 +216,10 @@ def _balloon(p, left, top):
     p.fill_rect(cx - 2, bottom + 5, 4, 1, MAROON)
 
 
-def balloon(step=0):
+def balloon(step=0, scale=1):
     """The balloon over the meadow; each step carries it four pixels to the
     right, and seventeen steps bring it round to where it started."""
-    card = back_canvas()
+    card = back_canvas(scale)
     p = Picture(card)
     _meadow_and_sky(p)
     left = (BALLOON_X + 4 * step + 20) % BALLOON_SPAN - 20

@@ -4,6 +4,7 @@ with the columns of the game simulated so that the visible strips of covered
 cards can be judged."""
 
 from canvas import Canvas, VGA, GREEN
+from hdcanvas import HdCanvas
 from imagefiles import png_bytes
 
 
@@ -39,3 +40,35 @@ def write_sheet(path, rows, scale=3, gap=6, background=GREEN):
         out.extend([line] * scale)
     with open(path, "wb") as f:
         f.write(png_bytes(width * scale, height * scale, out))
+
+
+def hd_column_view(back, faces):
+    """column_view for the high-definition images."""
+    canvas = HdCanvas(56, 5 * 4 + 15 * (len(faces) - 1) + 56, GREEN, back.scale)
+    y = 0
+    for _ in range(4):
+        canvas.paste(back, 0, y)
+        y += 5
+    for face in faces:
+        canvas.paste(face, 0, y)
+        y += 15
+    return canvas
+
+
+def write_hd_sheet(path, rows, gap=36):
+    """Rows of high-definition canvases at their own pixel size."""
+    rows = [[image.rgb_rows() for image in row] for row in rows]
+    width = max(sum(len(image[0]) for image in row) + gap * (len(row) + 1) for row in rows)
+    green = VGA[GREEN]
+    out = [[green] * width for _ in range(gap)]
+    for row in rows:
+        height = max(len(image) for image in row)
+        for y in range(height):
+            line = [green] * gap
+            for image in row:
+                line += image[y] if y < len(image) else [green] * len(image[0])
+                line += [green] * gap
+            out.append(line + [green] * (width - len(line)))
+        out.extend([green] * width for _ in range(gap))
+    with open(path, "wb") as f:
+        f.write(png_bytes(width, len(out), out))

@@ -3,7 +3,7 @@
 
 import math
 
-from canvas import (Picture, back_canvas, dither_pick, BLACK, MAROON, GREEN, OLIVE, NAVY,
+from canvas import (Picture, back_canvas, blend, cell, BLACK, MAROON, GREEN, OLIVE, NAVY,
                     PURPLE, TEAL, SILVER, GRAY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, WHITE)
 
 LIGHT = (-0.55, -0.6, 0.58)   # from the upper left, toward the viewer
@@ -21,13 +21,13 @@ def _lit_sphere(p, cx, cy, r, dark, mid, light, highlight=WHITE):
         if n > 0.93:
             return highlight
         if n > 0.45:
-            return dither_pick(x, y, mid, light, (n - 0.45) / 0.45)
-        return dither_pick(x, y, dark, mid, max(0.0, (n + 0.1) / 0.55))
+            return blend(mid, light, (n - 0.45) / 0.45)
+        return blend(dark, mid, max(0.0, (n + 0.1) / 0.55))
     p.shade(cx - r, cy - r, cx + r + 1, cy + r + 1, paint)
 
 
-def solids():
-    card = back_canvas()
+def solids(scale=1):
+    card = back_canvas(scale)
     p = Picture(card)
     p.everywhere(lambda x, y: BLACK)
 
@@ -58,11 +58,11 @@ def solids():
         if n > 0.75:
             return CYAN
         if n > 0.2:
-            return dither_pick(x, y, BLUE, CYAN, (n - 0.2) / 0.55 * 0.6)
-        return dither_pick(x, y, NAVY, BLUE, (n + 0.6) / 0.8)
+            return blend(BLUE, CYAN, (n - 0.2) / 0.55 * 0.6)
+        return blend(NAVY, BLUE, (n + 0.6) / 0.8)
     p.shade(cx - rx, top_y - ry, cx + rx + 1, bottom_y + ry + 1, cylinder)
     p.shade(cx - rx, top_y - ry, cx + rx + 1, top_y + ry + 1, lambda x, y: (
-        dither_pick(x, y, CYAN, WHITE, 0.5)
+        blend(CYAN, WHITE, 0.5)
         if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - top_y) / ry) ** 2 <= 1 else None))
 
     # Pyramid: a lit face and a shaded face meeting at the front edge.
@@ -82,12 +82,15 @@ def _glass(p, x, y, wine):
     p.put(x + 1, y + 2, WHITE)
 
 
-def fruit_and_wine():
-    card = back_canvas()
+def fruit_and_wine(scale=1):
+    card = back_canvas(scale)
     p = Picture(card)
     # Dark wall and a wooden table top.
-    p.everywhere(lambda x, y: dither_pick(x, y, NAVY, PURPLE, 0.25) if y < 30 else (
-        YELLOW if y == 30 else MAROON if (y - 31) % 4 == 3 and (x + 3 * y) % 13 > 3 else OLIVE))
+    def wall_and_table(x, y):
+        x, y = cell(x), cell(y)
+        return blend(NAVY, PURPLE, 0.25) if y < 30 else (
+            YELLOW if y == 30 else MAROON if (y - 31) % 4 == 3 and (x + 3 * y) % 13 > 3 else OLIVE)
+    p.everywhere(wall_and_table)
 
     # The bottle, at the back on the left.
     p.fill_rect(6, 4, 3, 3, MAROON)                 # cork
@@ -116,7 +119,7 @@ def fruit_and_wine():
     # The bowl: a half ellipse with a rim and a foot.
     p.shade(9, 32, 38, 44, lambda x, y: (
         None if ((x + 0.5 - 23) / 14) ** 2 + ((y + 0.5 - 33) / 9) ** 2 > 1 else
-        dither_pick(x, y, TEAL, CYAN, max(0.0, 0.8 - (x - 9) / 30)) if y >= 34 else None))
+        blend(TEAL, CYAN, max(0.0, 0.8 - (x - 9) / 30)) if cell(y) >= 34 else None))
     p.fill_rect(10, 34, 27, 1, WHITE)
     p.fill_rect(18, 42, 11, 2, TEAL)
     return card
