@@ -44,9 +44,10 @@ for page in man6/kovani.6 man1/kvnconv.1 man1/kvnsolve.1; do
     grep -q '^NAME' "$work/page.txt" || fail "man -l $page shows no NAME section"
     [[ ! -s "$work/page.err" ]] || fail "man -l $page warns: $(head -n 3 "$work/page.err")"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256 512; do
     [[ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/kovani.png" ]] || fail "no ${size}x${size} icon"
 done
+[[ -s "$prefix/share/icons/hicolor/scalable/apps/kovani.svg" ]] || fail "no scalable icon"
 
 build_xclose
 # Large enough for the game at scale 2.
