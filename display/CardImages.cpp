@@ -2,10 +2,58 @@
 #include "display/CardImages.h"
 
 #include "engine/GameState.h"
+#include "platform/gdi/AreaResampling.h"
 #include "platform/gdi/BitmapLoading.h"
+#include "platform/gdi/PngReading.h"
 #include "platform/ui/WindowSystem.h"
 
+#include <cstdio>
+
 namespace kovani {
+
+namespace {
+
+// The base name of an image's file: face-NN, back-NNN, marker-NNN,
+// frame-NNNN, trophy.
+std::string_view baseName(int id, bool isFace, std::array<char, 16>& buffer)
+{
+    const char* format = isFace ? "face-%02d" : id == 54 ? "trophy" : id < 300 ? "back-%d" : id < 1000 ? "marker-%d" : "frame-%d";
+    const int length = std::snprintf(buffer.data(), buffer.size(), format, id);
+    return {buffer.data(), static_cast<std::size_t>(std::max(0, std::min<int>(length, buffer.size() - 1)))};
+}
+
+}  // namespace
+
+const platform::Bitmap* CardImages::fineImage(int id, bool isFace, int scale)
+{
+    if (!art_ || scale <= 1) {
+        return nullptr;
+    }
+    if (scale != fineScale_) {
+        // Another scale: the renditions of the last one are of no more use.
+        fineFaces_.clear();
+        fineOthers_.clear();
+        fineScale_ = scale;
+    }
+    auto& table = isFace ? fineFaces_ : fineOthers_;
+    auto it = table.find(id);
+    if (it == table.end()) {
+        std::optional<platform::Bitmap> image;
+        std::array<char, 16> name{};
+        if (const std::optional<platform::Bitmap> art = platform::decodePng(art_(baseName(id, isFace, name)))) {
+            // A rendition of any size is brought to the image's 56 x 56
+            // units at this scale; one of another shape is no card's.
+            if (art->width() == art->height()) {
+                platform::Bitmap fine = platform::resampleArea(*art, {kCardSize * scale, kCardSize * scale});
+                if (fine.setScale(scale)) {
+                    image = std::move(fine);
+                }
+            }
+        }
+        it = table.emplace(id, std::move(image)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
 
 void CardImages::loadFaceImages()
 {
@@ -57,12 +105,16 @@ int CardImages::blit(platform::DeviceContext& dc, int x, int y, const platform::
 
 int CardImages::drawCardToDC(platform::DeviceContext& dc, int x, int y, int faceId)
 {
-    return blit(dc, x, y, face(faceId));
+    const platform::Bitmap* classic = face(faceId);
+    const platform::Bitmap* fine = classic != nullptr ? fineImage(faceId, true, dc.scale()) : nullptr;
+    return blit(dc, x, y, fine != nullptr ? fine : classic);
 }
 
 int CardImages::drawBitmapToDC(platform::DeviceContext& dc, int x, int y, int bitmapId)
 {
-    return blit(dc, x, y, bitmap(bitmapId));
+    const platform::Bitmap* classic = bitmap(bitmapId);
+    const platform::Bitmap* fine = classic != nullptr ? fineImage(bitmapId, false, dc.scale()) : nullptr;
+    return blit(dc, x, y, fine != nullptr ? fine : classic);
 }
 
 int CardImages::drawCardToWindow(platform::Window* window, int x, int y, int faceId)

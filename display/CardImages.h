@@ -4,7 +4,9 @@
 // The card artwork and the four small routines that put a 56 x 56 image on
 // the board: a face from the cache of the 52 face images, or any bitmap
 // resource (backs, markers, animation frames) by its id, into a device
-// context or straight into a window.
+// context or straight into a window. Into a device context of a finer pixel
+// scale each image is drawn from its high-definition rendition, brought to
+// that scale, where there is one.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
@@ -12,9 +14,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace platform {
 class Window;
@@ -25,6 +30,12 @@ namespace kovani {
 class CardImages {
 public:
     explicit CardImages(const platform::ResourceModule& resources) : resources_(resources) {}
+
+    // Where the high-definition renditions come from: a PNG file by the
+    // base name of the image's file ("face-01", "back-101", "frame-1010").
+    // Without one every scale draws the classic images.
+    using FineArt = std::function<std::span<const std::uint8_t>(std::string_view baseName)>;
+    void setFineArt(FineArt art) { art_ = std::move(art); }
 
     // Loads the 52 face images (at start-up; each is decoded when first
     // drawn) and deletes them (at Exit).
@@ -44,6 +55,11 @@ public:
     [[nodiscard]] const platform::Bitmap* face(int face) const;
     [[nodiscard]] const platform::ResourceModule& resources() const { return resources_; }
 
+    // The image (a face for `isFace`, else a bitmap resource) drawn for
+    // pixel scale `scale` from its rendition, kept while that scale lasts;
+    // null where there is none.
+    [[nodiscard]] const platform::Bitmap* fineImage(int id, bool isFace, int scale);
+
 private:
     int blit(platform::DeviceContext& dc, int x, int y, const platform::Bitmap* image);
 
@@ -54,6 +70,12 @@ private:
     };
     std::unique_ptr<FaceTable> faces_;
     std::map<int, std::optional<platform::Bitmap>> others_;
+    FineArt art_;
+    // The renditions at one pixel scale, faces by face and the others by
+    // bitmap id.
+    int fineScale_ = 0;
+    std::map<int, std::optional<platform::Bitmap>> fineFaces_;
+    std::map<int, std::optional<platform::Bitmap>> fineOthers_;
 };
 
 }  // namespace kovani

@@ -13,6 +13,7 @@
 #include "platform/menus/MenuSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
+#include "resources/Resources.h"
 #include "resources/script/GameResources.h"
 #include "shell/MessageServices.h"
 #include "shell/NumberedDeals.h"
@@ -256,6 +257,9 @@ LResult Shell::onCreate(Window* window)
     statusWindow_ = system_.createWindow(status);
 
     images_.loadFaceImages();
+    // Drawn at a finer pixel scale (sharp drawing only), the cards come from
+    // their high-definition renditions.
+    images_.setFineArt(resources::highDefinitionArt);
     readSettings(settings_, state_, *random_, clock_);
     if (settings_.additions()) {
         system_.setMenu(window, createMenu(resources::kovaniMenu(true)));

@@ -101,6 +101,15 @@ Bitmap Bitmap::clone() const
     return copy;
 }
 
+bool Bitmap::setScale(int scale)
+{
+    if (scale < 1 || scale > kMaxScale || width_ % scale != 0 || height_ % scale != 0) {
+        return false;
+    }
+    scale_ = scale;
+    return true;
+}
+
 Pixel Bitmap::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {

@@ -73,6 +73,10 @@ public:
     ~Bitmap() = default;
 
     [[nodiscard]] Bitmap clone() const;
+    // Takes the same pixels as units of scale x scale pixels (a picture
+    // drawn for that scale); false, and nothing changed, when its pixel
+    // sizes are not whole numbers of units.
+    bool setScale(int scale);
 
     // The size in units.
     [[nodiscard]] int width() const { return width_ / scale_; }

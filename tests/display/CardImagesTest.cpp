@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card images at each pixel scale: the classic images at the classic
+// one, and at a finer one the high-definition renditions brought to it,
+// with the classic image where a rendition is missing or unreadable.
+
+#include "display/CardImages.h"
+
+#include "engine/GameState.h"
+#include "platform/gdi/AreaResampling.h"
+#include "platform/gdi/BitmapLoading.h"
+#include "platform/gdi/PngReading.h"
+#include "resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+// What a draw at (3, 2) puts into a board of `scale`.
+Bitmap drawn(CardImages& images, int scale, bool face, int id)
+{
+    Bitmap board(kCardSize + 6, kCardSize + 4, scale);
+    DeviceContext dc = DeviceContext::memory();
+    dc.selectBitmap(&board);
+    if (face) {
+        images.drawCardToDC(dc, 3, 2, id);
+    } else {
+        images.drawBitmapToDC(dc, 3, 2, id);
+    }
+    dc.selectBitmap(nullptr);
+    return board;
+}
+
+// The rendition of `name` as the board at `scale` must show it.
+Bitmap rendition(const std::string& name, int scale)
+{
+    const std::optional<Bitmap> art = decodePng(resources::highDefinitionArt(name));
+    EXPECT_TRUE(art) << name;
+    return resampleArea(*art, {kCardSize * scale, kCardSize * scale});
+}
+
+// Whether the card at (3, 2) of the board is `expected` pixel for pixel.
+bool shows(const Bitmap& board, const Bitmap& expected)
+{
+    const int k = board.scale();
+    for (int y = 0; y < kCardSize * k; ++y) {
+        for (int x = 0; x < kCardSize * k; ++x) {
+            if (board.row(2 * k + y)[3 * k + x] != expected.row(y)[x]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Bitmap magnified(const Bitmap& classic, int k)
+{
+    Bitmap out(kCardSize * k, kCardSize * k);
+    for (int y = 0; y < kCardSize * k; ++y) {
+        for (int x = 0; x < kCardSize * k; ++x) {
+            out.row(y)[x] = classic.pixel(x / k, y / k);
+        }
+    }
+    return out;
+}
+
+TEST(CardImages, AFinerScaleDrawsTheRenditionAndTheClassicScaleTheClassicImage)
+{
+    CardImages images(resources::kovaniResources());
+    images.loadFaceImages();
+    images.setFineArt(resources::highDefinitionArt);
+    const struct {
+        bool face;
+        int id;
+        const char* name;
+    } cases[] = {
+        {true, 1, "face-01"}, {true, 52, "face-52"},      {false, 101, "back-101"},
+        {false, 302, "marker-302"}, {false, 1010, "frame-1010"},
+    };
+    for (const auto& c : cases) {
+        const Bitmap classic = *loadBitmap(resources::kovaniResources(), c.id);
+        EXPECT_TRUE(shows(drawn(images, 1, c.face, c.id), classic)) << c.name << " at the classic scale";
+        for (const int k : {2, 3, 5, 4}) {
+            EXPECT_TRUE(shows(drawn(images, k, c.face, c.id), rendition(c.name, k))) << c.name << " at " << k;
+        }
+    }
+    // A face not loaded draws nothing at any scale.
+    images.freeFaceImages();
+    const Bitmap none = drawn(images, 2, true, 1);
+    EXPECT_EQ(none.row(10)[10], kBlack);
+}
+
+TEST(CardImages, WithoutARenditionTheClassicImageIsMagnified)
+{
+    std::vector<std::string> asked;
+    CardImages images(resources::kovaniResources());
+    images.loadFaceImages();
+    const std::vector<std::uint8_t> damaged(100, 0x89);
+    images.setFineArt([&](std::string_view name) -> std::span<const std::uint8_t> {
+        asked.emplace_back(name);
+        return name == "face-07" ? std::span<const std::uint8_t>(damaged) : std::span<const std::uint8_t>();
+    });
+    const Bitmap seven = *loadBitmap(resources::kovaniResources(), 7);
+    const Bitmap back = *loadBitmap(resources::kovaniResources(), 204);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(shows(drawn(images, 3, true, 7), magnified(seven, 3))) << "a damaged rendition";
+        EXPECT_TRUE(shows(drawn(images, 3, false, 204), magnified(back, 3))) << "none at all";
+    }
+    // Each is looked for once at a scale, and again at another.
+    drawn(images, 2, true, 7);
+    EXPECT_EQ(asked, (std::vector<std::string>{"face-07", "back-204", "face-07"}));
+}
+
+}  // namespace
+}  // namespace kovani
