@@ -11,6 +11,7 @@
 #include "display/StatusLine.h"
 #include "engine/Stock.h"
 #include "records/SavedGame.h"
+#include "resources/Resources.h"
 #include "records/SavedGameFile.h"
 #include "tests/display/BoardWindow.h"
 #include "tests/engine/FakeHost.h"
@@ -81,6 +82,7 @@ struct MidGame : test::BoardWindow {
             device->showScaled(window, *screen);
             if (sharp) {
                 system->setPixelScale(sharpScaleFor(*screen));
+                images.setFineArt(resources::highDefinitionArt);
             }
         }
         state = testsupport::dealtGame(4, 777'777, settings.Deck);
@@ -207,9 +209,9 @@ BENCHMARK_CAPTURE(stepDragSprite, fiveCardsAcrossSharp4K, 5, platform::Point{20,
 
 // A run of five dropped a third of the board away glides back to its
 // place; the move out again is not timed.
-void glideDragSprite(benchmark::State& timing)
+void glideRun(benchmark::State& timing, std::optional<platform::Size> screen, bool sharp)
 {
-    LiftedRun board(5);
+    LiftedRun board(5, screen, sharp);
     const platform::Point home = board.home();
     const platform::Point drop{home.x + 240, home.y + 180};
     board.sprite.stepDragSprite(board.window, drop.x, drop.y, home.x, home.y);
@@ -225,7 +227,11 @@ void glideDragSprite(benchmark::State& timing)
         timing.ResumeTiming();
     }
 }
+void glideDragSprite(benchmark::State& timing) { glideRun(timing, std::nullopt, false); }
 BENCHMARK(glideDragSprite)->Unit(benchmark::kMicrosecond);
+// The same at 4K, sharp: three steps, so a step is a third of it.
+void glideDragSpriteSharp4K(benchmark::State& timing) { glideRun(timing, kUltraHd, true); }
+BENCHMARK(glideDragSpriteSharp4K)->Unit(benchmark::kMicrosecond);
 
 // The marks of where a lifted card may go, found and drawn once as a carry
 // starts: the top card of column 0, made an ace, lifted and tried on every
