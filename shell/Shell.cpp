@@ -271,6 +271,8 @@ LResult Shell::onCreate(Window* window)
     // desktop's own pixels, its text, lines and cards sharp; the classic
     // game magnifies its picture.
     system_.device().setSharpDrawing(settings_.sharpDrawing());
+    // At the pixels the window opens with, before anything is drawn.
+    system_.setPixelScale(system_.device().pixelScale());
     if (settings_.additions()) {
         // Deviation: a window made larger than the board's shape has its
         // menu bar across its top edge and the status line across its

@@ -3,6 +3,7 @@
 """Start-up, memory and idle figures of the real program under Xvfb.
 
 Usage: tools/measure.py [--runs N] [--idle SECONDS] [--build FOLDER] [--no-peers] [--wayland]
+                        [--screen WxH] [--largest]
 
 Builds the game and the bare window in FOLDER (default build/, configured
 by tools/play.sh or tools/test.sh) first.
@@ -35,6 +36,10 @@ games are measured in the same run when they are installed: sol and kpat.
 our programs as Wayland clients of it alone (WAYLAND_DISPLAY set, DISPLAY
 unset), where SDL shows a window through EGL; the idle CPU of the display
 server is then weston's, and other card games are not measured.
+
+--screen gives the virtual display another size (1280x1024 by default),
+and --largest opens our game as large as the screen holds (--scale 8,
+brought down to what fits), as a maximised window is drawn.
 
 Prints a table of medians and ranges (min-max) over the runs.
 """
@@ -229,7 +234,15 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--no-peers", action="store_true", help="measure only our programs")
     parser.add_argument("--wayland", action="store_true", help="our programs as Wayland clients of weston")
+    parser.add_argument("--screen", default="1280x1024", help="the virtual display's size, WxH")
+    parser.add_argument("--largest", action="store_true", help="the game as large as the screen holds")
     args = parser.parse_args()
+    try:
+        width, height = (int(n) for n in args.screen.lower().split("x"))
+        if width < 640 or height < 480 or width > 16384 or height > 16384:
+            raise ValueError
+    except ValueError:
+        sys.exit(f"measure: --screen wants a size such as 3840x2160, not {args.screen!r}")
 
     game = os.path.join(args.build, "bin", "kovani")
     bare = os.path.join(args.build, "bin", "kovani_bare_window")
@@ -239,7 +252,8 @@ def main():
                            stdout=subprocess.DEVNULL)
     if built.returncode != 0:
         sys.exit(f"measure: the build in {args.build} failed")
-    programs = [(name, [game], ini, True) for name, ini in SCENARIOS]
+    largest = ["--scale", "8"] if args.largest else []
+    programs = [(name, [game] + largest, ini, True) for name, ini in SCENARIOS]
     programs.append(("bare SDL window", [bare], "", True))
     if not args.no_peers and not args.wayland:
         for peer in PEERS:
@@ -249,7 +263,7 @@ def main():
     weston = None
     number = free_display()
     display = f":{number}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + 10
@@ -276,7 +290,8 @@ def main():
         xvfb.wait()
 
     columns = ["start ms", "cpu ms", "peak MB", "wakeups", "idle cpu ms", "X cpu ms", "updates"]
-    print(f"{args.runs} runs, {args.idle:g} idle seconds; median (min-max)"
+    print(f"{args.runs} runs, {args.idle:g} idle seconds, a {width} x {height} screen"
+          + (", the game as large as it holds" if args.largest else "") + "; median (min-max)"
           + (", Wayland clients of weston" if args.wayland else ""))
     heads = [("weston cpu ms" if args.wayland and c == "X cpu ms" else c) for c in columns]
     print("| program | " + " | ".join(heads) + " |")

@@ -521,7 +521,7 @@ std::optional<InputEvent> SdlDevice::translate(const SDL_Event& event)
             }
             return std::nullopt;
         case SDL_WINDOWEVENT_EXPOSED:
-            entry->desktop->redraw();
+            entry->desktop->exposed();
             return std::nullopt;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.kind = InputEvent::Kind::Activated;

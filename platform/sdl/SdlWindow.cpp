@@ -248,6 +248,20 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
     }
 }
 
+void SdlWindow::exposed()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (shown_ && surface != nullptr && surface == drawnSurface_ && Size{surface->w, surface->h} == drawnSize_
+        && frame_ != nullptr && !fit(frame_->size(), frame_->scale(), surface)) {
+        // The window's surface still holds the whole picture: it only has
+        // to reach the screen again.
+        const Rect whole{0, 0, surface->w, surface->h};
+        update({&whole, 1});
+        return;
+    }
+    redraw();
+}
+
 void SdlWindow::redraw()
 {
     if (!shown_ || frame_ == nullptr) {
@@ -309,6 +323,8 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     if (whole) {
         drawn[0] = {0, 0, surface->w, surface->h};
         count = 1;
+        drawnSurface_ = surface;
+        drawnSize_ = {surface->w, surface->h};
     }
     if (!ours) {
         for (const Rect& d : std::span(drawn.data(), count)) {

@@ -79,8 +79,11 @@ public:
     // another size is followed first. The frame must live until the next
     // present(): a new size of the window is drawn from it.
     void present(const Bitmap& frame, Rect dirty);
-    // Puts the whole last frame on the screen again (expose).
+    // Puts the whole last frame on the screen again.
     void redraw();
+    // The desktop showed the window again (expose): what its surface holds
+    // goes to the screen, drawn again only where the surface is new.
+    void exposed();
     // The desktop gave the window a new size: the picture is fitted to it.
     void resized();
 
@@ -135,6 +138,10 @@ private:
     SharpScaler scaler_;
     // The window's surface in our format, where SDL's has another.
     Bitmap converted_;
+    // The window's surface the whole picture was last drawn into, and its
+    // size then.
+    const SDL_Surface* drawnSurface_ = nullptr;
+    Size drawnSize_{};
 };
 
 }  // namespace platform::sdl

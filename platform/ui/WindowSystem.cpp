@@ -319,6 +319,13 @@ bool WindowSystem::showWindow(Window* window, int command)
             }
         }
     }
+    if (show && !window->isChild() && !window->update_.empty()) {
+        // Its paint comes next: the whole window goes to the screen then,
+        // painted, rather than now and again then.
+        window->presentWhole_ = true;
+        return wasVisible;
+    }
+    window->presentWhole_ = false;
     present(*window);
     return wasVisible;
 }
