@@ -11,6 +11,8 @@
 #include "platform/ui/WindowSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -146,11 +148,18 @@ void paintCheckBox(DeviceContext& dc, const Window& window, const ButtonState& s
     dc.frameRect(box, Brush::solid(window.enabled() ? colours::kFrame : colours::kGrayText));
     if (state.checked) {
         // The classic cross, corner to corner inside the frame.
+        // At the classic scale the pixels (i, i) and (size - 1 - i, i); at a
+        // finer one the same two lines at its pixels.
         const ColorRef ink = window.enabled() ? colours::kWindowText : colours::kGrayText;
-        for (int i = 1; i < kCheckBoxSize - 1; ++i) {
-            dc.setPixel(box.left + i, box.top + i, ink);
-            dc.setPixel(box.right - 1 - i, box.top + i, ink);
-        }
+        const Rect inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+        dc.shade(inside, [&](double x, double y) -> std::optional<ColorRef> {
+            const double u = x - box.left;
+            const double v = y - box.top;
+            if (std::abs(u - v) < 0.5 || std::abs(u + v - kCheckBoxSize) < 0.5) {
+                return ink;
+            }
+            return std::nullopt;
+        });
     }
     const Rect label{box.right + kCheckBoxGap, r.top, r.right, r.bottom};
     drawLabel(dc, window, font, label, dt::Left);

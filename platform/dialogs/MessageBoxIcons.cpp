@@ -4,6 +4,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/ui/Controls.h"
 
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -13,23 +14,23 @@ namespace {
 constexpr int kSize = kMessageBoxIconSize;
 constexpr ColorRef kOutline = rgb(0, 0, 0);
 
-// Fills the pixels of the icon square for which inside(x + 0.5, y + 0.5)
-// holds, and outlines the shape in black where a neighbour lies outside.
+// Fills the icon square where inside(x, y) holds for a pixel's centre, and
+// outlines the shape in black, a unit wide, where the point a unit away to
+// a side lies outside: at the classic scale the pixels whose neighbour lies
+// outside, at a finer one the same outline drawn at its pixels.
 template <typename Inside>
 void drawShape(DeviceContext& dc, Point at, ColorRef fill, Inside&& inside)
 {
-    const auto in = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < kSize && y < kSize && inside(x + 0.5, y + 0.5);
-    };
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            if (!in(x, y)) {
-                continue;
-            }
-            const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
-            dc.setPixel(at.x + x, at.y + y, edge ? kOutline : fill);
+    const auto in = [&](double x, double y) { return x >= 0 && y >= 0 && x < kSize && y < kSize && inside(x, y); };
+    dc.shade(Rect::ofSize(at.x, at.y, kSize, kSize), [&](double px, double py) -> std::optional<ColorRef> {
+        const double x = px - at.x;
+        const double y = py - at.y;
+        if (!in(x, y)) {
+            return std::nullopt;
         }
-    }
+        const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+        return edge ? kOutline : fill;
+    });
 }
 
 const Font& signFont()
@@ -64,18 +65,16 @@ void drawMessageBoxIcon(DeviceContext& dc, Point at, unsigned style)
         break;
     case MB_ICONSTOP:
         drawShape(dc, at, rgb(255, 0, 0), [](double x, double y) { return square(x - 16) + square(y - 16) <= 225; });
-        for (int y = 9; y < 23; ++y) {
-            for (int x = 9; x < 23; ++x) {
-                const int dx = x - 9;
-                const int dy = y - 9;
-                if (dx - dy >= -1 && dx - dy <= 1) {
-                    dc.setPixel(at.x + x, at.y + y, rgb(255, 255, 255));
-                }
-                if (dx + dy >= 12 && dx + dy <= 14) {
-                    dc.setPixel(at.x + x, at.y + y, rgb(255, 255, 255));
-                }
+        // The white cross, three units wide: the classic pixels are those
+        // whose offsets from (9, 9) differ by at most 1, or add up to 12 to 14.
+        dc.shade(Rect::ofSize(at.x + 9, at.y + 9, 14, 14), [&](double px, double py) -> std::optional<ColorRef> {
+            const double dx = px - at.x - 9.5;
+            const double dy = py - at.y - 9.5;
+            if ((dx - dy >= -1.5 && dx - dy <= 1.5) || (dx + dy >= 11.5 && dx + dy <= 14.5)) {
+                return rgb(255, 255, 255);
             }
-        }
+            return std::nullopt;
+        });
         break;
     case MB_ICONQUESTION:
         drawShape(dc, at, rgb(255, 255, 255), [](double x, double y) {

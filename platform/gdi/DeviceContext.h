@@ -118,6 +118,12 @@ public:
 
     [[nodiscard]] Pixel pixel(int x, int y) const;  // black outside the clip
     void setPixel(int x, int y, ColorRef colour);
+    // Shapes drawn at the target's own pixels: each pixel of the units of r
+    // takes the colour shade(x, y) gives for the pixel's centre (in units,
+    // so x + 0.5 is the middle of unit x's first column at scale 1), or
+    // keeps its own where it gives none (std::optional<ColorRef>).
+    template <typename Shade>
+    void shade(Rect r, Shade&& shade);
 
     // Pen and brush drawing, both combined with the drawing mode.
     DrawMode setDrawMode(DrawMode mode);
@@ -182,5 +188,26 @@ private:
     Point penPosition_{};
     Rect touched_{};
 };
+
+template <typename Shade>
+void DeviceContext::shade(Rect r, Shade&& shade)
+{
+    const Rect area = toTarget(r);
+    if (area.empty()) {
+        return;
+    }
+    markTouched(area);
+    const int k = scale_;
+    const double step = 1.0 / k;
+    for (int py = area.top * k; py < area.bottom * k; ++py) {
+        Pixel* row = target_->row(py);
+        const double y = (py + 0.5) * step - origin_.y;
+        for (int px = area.left * k; px < area.right * k; ++px) {
+            if (const auto colour = shade((px + 0.5) * step - origin_.x, y)) {
+                row[px] = toPixel(*colour);
+            }
+        }
+    }
+}
 
 }  // namespace platform

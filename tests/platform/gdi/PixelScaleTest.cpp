@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -198,6 +199,42 @@ TEST(PixelScale, TextKeepsItsLayoutAndIsDrawnFiner)
     EXPECT_FALSE(touched[1].empty());
     EXPECT_LE(touched[1].right, 160);
     EXPECT_LE(touched[1].bottom, 20);
+}
+
+// A shape shaded at the target's pixels: each pixel takes the colour of its
+// own centre, within the units asked for and the clip, so that a finer
+// target draws the same disc more finely, not magnified.
+TEST(PixelScale, AShadedShapeTakesEachPixelsOwnCentre)
+{
+    const auto disc = [](double x, double y) -> std::optional<ColorRef> {
+        if ((x - 12) * (x - 12) + (y - 10) * (y - 10) <= 49) {
+            return rgb(255, 0, 0);
+        }
+        return std::nullopt;
+    };
+    for (const int k : {1, 2, 3}) {
+        Bitmap target(30, 24, k);
+        target.fill(kWhite);
+        DeviceContext dc(target, {2, 1}, target.bounds());
+        dc.intersectClipRect({0, 0, 100, 14});  // logical rows 0 to 13
+        dc.shade({4, 2, 20, 18}, disc);
+        EXPECT_EQ(dc.touched(), Rect(6, 3, 22, 15)) << k;
+        int blocksMixed = 0;
+        for (int py = 0; py < target.pixelHeight(); ++py) {
+            for (int px = 0; px < target.pixelWidth(); ++px) {
+                const double x = (px + 0.5) / k - 2;
+                const double y = (py + 0.5) / k - 1;
+                const bool inside = x >= 4 && x < 20 && y >= 2 && y < 14 && disc(x, y).has_value();
+                ASSERT_EQ(target.row(py)[px], inside ? pixelRgb(255, 0, 0) : kWhite) << k << " at " << px << "," << py;
+            }
+        }
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                blocksMixed += target.row(y * k)[x * k] != target.row(y * k + k - 1)[x * k + k - 1] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blocksMixed > 0, k > 1) << "finer than the units at " << k;
+    }
 }
 
 // The plain statement of the reduction: each target pixel the exact average
