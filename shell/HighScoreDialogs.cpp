@@ -4,9 +4,12 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogItems.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/gdi/AreaResampling.h"
 #include "platform/gdi/BitmapLoading.h"
+#include "platform/gdi/PngReading.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
+#include "resources/Resources.h"
 
 #include <optional>
 #include <string>
@@ -138,9 +141,19 @@ void HighScoreDialogs::drawTrophy(Window* dialog, int x, int y) const
         return;
     }
     WindowDC dc(system, *dialog, dialog->clientRect());
+    const Size size = trophy->size();
+    // At a finer pixel scale, from its high-definition rendition.
+    if (const int k = dc.dc().scale(); k > 1) {
+        if (const std::optional<Bitmap> art = decodePng(resources::highDefinitionArt("trophy"))) {
+            Bitmap fine = resampleArea(*art, {size.width * k, size.height * k});
+            if (fine.setScale(k)) {
+                trophy = std::move(fine);
+            }
+        }
+    }
     DeviceContext memory = DeviceContext::memory();
     Bitmap* previous = memory.selectBitmap(&*trophy);
-    dc.dc().bitBlt(x, y, trophy->width(), trophy->height(), memory, 0, 0, Rop::SrcCopy);
+    dc.dc().bitBlt(x, y, size.width, size.height, memory, 0, 0, Rop::SrcCopy);
     memory.selectBitmap(previous);
 }
 

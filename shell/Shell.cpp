@@ -12,6 +12,7 @@
 #include "platform/menus/MenuFunctions.h"
 #include "platform/menus/MenuSystem.h"
 #include "platform/ui/Controls.h"
+#include "platform/helpviewer/HelpViewer.h"
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "resources/script/GameResources.h"
@@ -280,6 +281,10 @@ LResult Shell::onCreate(Window* window)
         // magnifies its whole window, margins round it.
         system_.keepClientSize(window, window->clientRect().size());
         system_.device().setLaidOutToSize(*window, true);
+        // Deviation: help that finds no room beside the game opens over the
+        // empty part of the board, below the columns' cards, rather than
+        // over the columns and the stock.
+        HelpViewer::setFreeArea([this](Window* game) { return emptyBoard(game); });
     }
     // kovani.scr is the one in the folder the game starts in.
     if (highScores_.loadHighScores(std::filesystem::path(kHighScoreFileName)) == 0) {
@@ -376,6 +381,27 @@ void Shell::onDestroy()
     }
     closeHelp();
     system_.postQuitMessage(0);
+}
+
+std::optional<Rect> Shell::emptyBoard(Window* game) const
+{
+    if (game != mainWindow_ || !system_.isWindow(game)) {
+        return std::nullopt;
+    }
+    // Below the lowest card of the board, the top row's included, down to
+    // the status line.
+    int lowest = kTopRowY + kCardSize;
+    for (const Column& column : state_.columns) {
+        for (int slot = 1; slot <= column.count && slot < kColumnSlots; ++slot) {
+            lowest = std::max(lowest, state_.cards[column.slots[slot]].y + kCardSize);
+        }
+    }
+    const Rect client = game->clientArea();
+    const Rect free{client.left, client.top + lowest + kEmptyBoardGap, client.right, client.bottom - kStatusLineHeight};
+    if (free.empty()) {
+        return std::nullopt;
+    }
+    return free;
 }
 
 void Shell::onSize()

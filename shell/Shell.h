@@ -290,6 +290,11 @@ private:
     // the display, which draws the backs; the shell runs it through
     // runDialog, whose error box is the shell's.
     int showDeckDialog(platform::Window* owner);
+    // The empty part of the board below its cards, where help may open
+    // over the game (in the window's surface).
+    [[nodiscard]] std::optional<platform::Rect> emptyBoard(platform::Window* game) const;
+    static constexpr int kEmptyBoardGap = 8;
+    static constexpr int kStatusLineHeight = 21;
     // What the main window does after the Preference dialog ended with `result`.
     void applyPreferences(int result);
     void setPauseAndSaveForNewGame();

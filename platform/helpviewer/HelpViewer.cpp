@@ -39,6 +39,12 @@ void registerHelpClass(WindowSystem& system)
     (void)system.registerClass(std::move(c));
 }
 
+HelpViewer::FreeArea& freeArea()
+{
+    static HelpViewer::FreeArea area;
+    return area;
+}
+
 // How much of `r` the rectangle `placed` covers.
 std::int64_t overlap(Rect placed, Rect r)
 {
@@ -82,6 +88,21 @@ Rect placeBeside(Window* owner)
         return onDesktop({right ? game.right + kGapBesideOwner : game.left - kGapBesideOwner - placed.width, game.top},
                          placed);
     }
+    if (freeArea()) {
+        // Over the part of the game it may cover, from its top, at least
+        // half as high as its first size.
+        // The surface lies at the bottom of the game's frame, its sides'
+        // and bottom's edges alike.
+        const Size surface = main->surface().size();
+        const int edge = std::max(0, (game.width() - surface.width) / 2);
+        const Point origin{game.left + edge, game.bottom - edge - surface.height};
+        const std::optional<Rect> free = freeArea()(main);
+        if (const Rect area = free ? intersect(free->translated(origin), desktop) : Rect{}; !area.empty()) {
+            const Size placed{std::min(size.width, area.width()),
+                              std::max(std::min(size.height, area.height()), size.height / 2)};
+            return onDesktop({area.left + (area.width() - placed.width) / 2, area.top}, placed);
+        }
+    }
     const Point candidates[] = {
         {game.right + kGapBesideOwner, game.top},
         {game.left - kGapBesideOwner - size.width, game.top},
@@ -101,6 +122,8 @@ Rect placeBeside(Window* owner)
 }
 
 }  // namespace
+
+void HelpViewer::setFreeArea(FreeArea area) { freeArea() = std::move(area); }
 
 Window* HelpViewer::open(Window* owner, std::shared_ptr<const HelpFile> file, const HelpTopic& topic)
 {

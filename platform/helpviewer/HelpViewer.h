@@ -23,6 +23,7 @@
 #include "platform/ui/Messages.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ public:
     // the top, or in a new one placed beside `owner`'s main window. Returns
     // the window, or nullptr when it could not be made.
     static Window* open(Window* owner, std::shared_ptr<const HelpFile> file, const HelpTopic& topic);
+    // The part of the game's window, in its surface's units, that help
+    // opened with no room beside the game had best cover (the empty part
+    // of a board); none leaves the choice to the help window.
+    using FreeArea = std::function<std::optional<Rect>(Window* game)>;
+    static void setFreeArea(FreeArea area);
     // The open help window, if there is one.
     [[nodiscard]] static Window* find();
     // The viewer of a help window; nullptr for any other window.

@@ -155,6 +155,47 @@ TEST_F(HelpViewerTest, OpensBesideTheGameOnTheGamesDesktop)
     }
 }
 
+// With no room beside the game, help opens over the part of the game that
+// the game names (the empty part of its board), from its top, as large as
+// it holds and at least half its first height, on the desktop; beside the
+// game where there is room, whatever the game names.
+TEST_F(HelpViewerTest, WithNoRoomBesideItOpensOverThePartTheGameNames)
+{
+    struct Case {
+        Rect desktop;
+        std::optional<Rect> free;  // in the game's surface
+        Rect help;
+    };
+    // The game at (0, 0), 675 x 600 with its caption: its surface lies
+    // 20 units down.
+    const Case cases[] = {
+        {{0, 0, 800, 700}, Rect{0, 300, 675, 560}, Rect::ofSize(97, 320, 480, 260)},
+        {{0, 0, 800, 700}, Rect{0, 450, 675, 560}, Rect::ofSize(97, 470, 480, 220)},  // at least half as high
+        {{0, 0, 800, 600}, Rect{0, 450, 675, 560}, Rect::ofSize(97, 380, 480, 220)},  // kept on the desktop
+        {{0, 0, 800, 700}, Rect{100, 300, 400, 560}, Rect::ofSize(100, 320, 300, 260)},
+        {{0, 0, 800, 700}, std::nullopt, Rect::ofSize(320, 0, 480, 440)},               // the least of the game
+        {{0, 0, 1920, 1080}, Rect{0, 300, 675, 560}, Rect::ofSize(683, 0, 480, 440)},    // room beside it
+    };
+    for (const Case& c : cases) {
+        device_->setDesktopArea(c.desktop);
+        system_->moveWindow(owner_, 0, 0, 675, 600, false);
+        std::vector<Window*> asked;
+        HelpViewer::setFreeArea([&](Window* game) {
+            asked.push_back(game);
+            return c.free;
+        });
+        ASSERT_NE(help("Index"), 0);
+        const Window* window = HelpViewer::find();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->rect(), c.help) << c.desktop.right << "x" << c.desktop.bottom;
+        if (c.desktop.right < 1920) {
+            EXPECT_EQ(asked, std::vector<Window*>{owner_});
+        }
+        help("", HELP_QUIT);
+    }
+    HelpViewer::setFreeArea({});
+}
+
 // The player makes the window wider and lower, and maximises it: the page is
 // laid out anew at each width, and the scroll bar follows the height.
 TEST_F(HelpViewerTest, ANewSizeLaysThePageOutAnew)
