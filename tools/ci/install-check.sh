@@ -67,6 +67,13 @@ stop_game() {
     local status=$?
     game_pid=""
     [[ $status -eq 0 ]] || fail "the game ended with status $status"
+    # The X server may list the window of a client that has just ended a
+    # moment longer; the next game's window is not to be taken for it.
+    for _ in $(seq 50); do
+        xwininfo -id "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window $1 of the game that ended stays"
 }
 
 # From the desktop entry, as a menu starts it: its Exec line without the
@@ -83,7 +90,9 @@ xdotool key F1
 [[ -n "$(wait_window 'Kovani Help$')" ]] || fail "the installed game does not find its help"
 stop_game "$window"
 
-# The same restored game at scale 1 and 2: the same picture, doubled, and
+# The same restored game at scale 1, 2 and 1.6 (last: the size it leaves is
+# the one the next start takes): with the classic pixel art the
+# same picture, doubled, and drawn sharp ("2s") another one; at every scale
 # the same move leaving the same saved game.
 games="$work/games"
 mkdir -p "$games"
@@ -94,11 +103,17 @@ python3 "$here/make-saved-game.py" --untimed "$games/START.KVN" 7 "$tops" || fai
 at() {
     echo $((($1 * 2 + 1) * num / (2 * den)))
 }
-for scale in 1 2 1.6; do
+for scale in 1 2 2s 1.6; do
     case $scale in
         1.6) num=8 den=5 ask=2 ;;
+        2s) num=2 den=1 ask=2 ;;
         *) num=$scale den=1 ask=$scale ;;
     esac
+    if [[ $scale == 2s ]]; then
+        printf '[Defaults]\nDeck=2\n' >"$XDG_CONFIG_HOME/kovani/kovani.ini"
+    else
+        printf '[Defaults]\nDeck=2\nPixelArt=1\n' >"$XDG_CONFIG_HOME/kovani/kovani.ini"
+    fi
     (cd "$games" && exec "$prefix/bin/kovani" --scale "$ask" START.KVN) >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(wait_window '^Kovani - START$')
@@ -132,7 +147,9 @@ done
 convert "$work/scale1.png" -scale 200% "$work/doubled.png" || fail "cannot double the scale-1 screenshot"
 differ=$(compare -metric AE "$work/doubled.png" "$work/scale2.png" null: 2>&1)
 [[ "$differ" == "0" ]] || fail "at scale 2 the window is not the scale-1 window doubled ($differ pixels differ)"
-for scale in 2 16; do
+differ=$(compare -metric AE "$work/doubled.png" "$work/scale2s.png" null: 2>&1)
+[[ "$differ" =~ ^[0-9]+$ && "$differ" -gt 1000 ]] || fail "drawn sharp at scale 2 the window is the scale-1 window doubled"
+for scale in 2 16 2s; do
     same_game "$games/scale1.kvn" "$games/scale$scale.kvn" \
         || fail "the move at scale $scale saved another game than at scale 1: $(cat "$work/cmp.log")"
 done

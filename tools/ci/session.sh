@@ -51,6 +51,8 @@ build_xclose() {
 # Starts Xvfb with a screen of $1 (WIDTHxHEIGHT) on a display it picks
 # itself (its number comes on fd 3) and makes it the display of what runs.
 start_xvfb() {
+    # The number of a display started earlier must not be taken for this one's.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
