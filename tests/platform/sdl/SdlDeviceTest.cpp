@@ -323,6 +323,33 @@ TEST_F(SdlDeviceTest, ASizableWindowFitsItsPictureAndMapsThePointer)
     system_->destroyWindow(window);
 }
 
+// A press at a point of a desktop window, as the layer receives it.
+std::optional<Point> pressAt(SdlDevice& screen, const sdl::SdlWindow& desktop, Point at)
+{
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = desktop.id();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = at.x;
+    press.button.y = at.y;
+    SDL_PushEvent(&press);
+    while (auto event = screen.pollInput()) {
+        if (event->kind == InputEvent::Kind::ButtonDown) {
+            return event->position;
+        }
+    }
+    return std::nullopt;
+}
+
+Size desktopSize(const sdl::SdlWindow& desktop)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(desktop.handle(), &w, &h);
+    return {w, h};
+}
+
 // A sizable window laid out to its size is given the units it shows at the
 // scale its own size fits at, and drawn sharply at the desktop's pixels:
 // its picture fills the window from the top-left, and presses land on the
@@ -354,52 +381,14 @@ TEST_F(SdlDeviceTest, ASizableWindowLaidOutToItsSizeIsDrawnSharplyAtIt)
     EXPECT_EQ(desktop->surfacePixel({398, 80}), pixelRgb(255, 255, 255)) << "nor at the right";
     EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 + 2, 20 * 8 / 5 + 2}), pixelRgb(255, 0, 0));
     EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 - 2, 20 * 8 / 5 + 2}), pixelRgb(255, 255, 255));
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.windowID = desktop->id();
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.state = SDL_PRESSED;
-    press.button.x = 330;  // (330 + 0.5) / 1.6 = 206.6
-    press.button.y = 50;   // (50 + 0.5) / 1.6 = 31.6
-    SDL_PushEvent(&press);
-    std::optional<InputEvent> event;
-    while ((event = screen_->pollInput()) && event->kind != InputEvent::Kind::ButtonDown) {
-    }
-    ASSERT_TRUE(event);
-    EXPECT_EQ(event->position, (Point{206, 31}));
+    // (330 + 0.5) / 1.6 = 206.6, (50 + 0.5) / 1.6 = 31.6
+    EXPECT_EQ(pressAt(*screen_, *desktop, {330, 50}), (Point{206, 31}));
     // Back at its own size, the classic pixels.
     SDL_SetWindowSize(desktop->handle(), 120, 100);
     pumpFor(200);
     EXPECT_EQ(window->surface().size(), (Size{120, 100}));
     EXPECT_EQ(system_->pixelScale(), 1);
     system_->destroyWindow(window);
-}
-
-// A press at a point of a desktop window, as the layer receives it.
-std::optional<Point> pressAt(SdlDevice& screen, const sdl::SdlWindow& desktop, Point at)
-{
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.windowID = desktop.id();
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.state = SDL_PRESSED;
-    press.button.x = at.x;
-    press.button.y = at.y;
-    SDL_PushEvent(&press);
-    while (auto event = screen.pollInput()) {
-        if (event->kind == InputEvent::Kind::ButtonDown) {
-            return event->position;
-        }
-    }
-    return std::nullopt;
-}
-
-Size desktopSize(const sdl::SdlWindow& desktop)
-{
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(desktop.handle(), &w, &h);
-    return {w, h};
 }
 
 // Dialogs and message boxes take the scale the game's board is shown at, as
