@@ -8,7 +8,9 @@
 #include "records/SavedGame.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/controls/Static.h"
+#include "platform/gdi/AreaResampling.h"
 #include "platform/gdi/BitmapLoading.h"
+#include "platform/gdi/PngReading.h"
 #include "platform/menus/MenuFunctions.h"
 #include "platform/menus/MenuSystem.h"
 #include "platform/ui/Controls.h"
@@ -21,11 +23,40 @@
 #include "shell/SettingsStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <chrono>
 #include <ctime>
 
 namespace kovani {
+
+namespace {
+
+// An icon of the resources for a window drawn at `scale`: at a finer one
+// from its high-definition rendition, where there is one.
+std::optional<platform::Bitmap> iconAt(const platform::ResourceModule& resources, std::string_view name, int scale)
+{
+    using platform::Bitmap;
+    std::optional<Bitmap> icon = platform::loadIcon(resources, name);
+    const auto isGameIcon = [name] {
+        constexpr std::string_view game = "KOVANI";
+        return std::equal(name.begin(), name.end(), game.begin(), game.end(),
+                          [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    };
+    if (!icon || scale <= 1 || !isGameIcon()) {
+        return icon;
+    }
+    if (const std::optional<Bitmap> art = platform::decodePng(resources::highDefinitionArt("kovani-icon"))) {
+        Bitmap fine = platform::resampleArea(*art, {icon->width() * scale, icon->height() * scale});
+        if (fine.setScale(scale)) {
+            return fine;
+        }
+    }
+    return icon;
+}
+
+}  // namespace
+
 
 using namespace platform;
 
@@ -52,7 +83,7 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
 {
     installMenus(system_);
     registerStandardControls(system_);
-    setIconSource([&resources](std::string_view name) { return loadIcon(resources, name); });
+    setIconSource([&resources](std::string_view name, int scale) { return iconAt(resources, name, scale); });
     resources::registerDialogTemplates();
 }
 

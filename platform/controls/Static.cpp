@@ -48,7 +48,7 @@ void loadIcon(WindowSystem& system, Window& window)
     if (!iconSource()) {
         return;
     }
-    std::optional<Bitmap> icon = iconSource()(window.text());
+    std::optional<Bitmap> icon = iconSource()(window.text(), system.pixelScale());
     if (!icon || icon->empty()) {
         return;
     }
@@ -78,6 +78,14 @@ void paint(WindowSystem& system, Window& window)
     dc.fillRect(window.clientRect(), Brush::solid(colours::kWindow));
     StaticState& state = stateOf(window);
     if (isIcon(window)) {
+        if (state.icon && state.icon->scale() != dc.scale() && iconSource()) {
+            // The window is drawn at another pixel scale than the icon was
+            // made for: the icon of this one, at the same size.
+            if (std::optional<Bitmap> icon = iconSource()(window.text(), dc.scale());
+                icon && icon->size() == state.icon->size()) {
+                state.icon = std::make_shared<Bitmap>(std::move(*icon));
+            }
+        }
         if (state.icon) {
             DeviceContext source = DeviceContext::memory();
             source.selectBitmap(state.icon.get());

@@ -89,11 +89,11 @@ TEST_F(StaticTest, SettingTheTextRedrawsAtOnce)
 
 TEST_F(StaticTest, IconStaticTakesItsIconsSizeAndPixels)
 {
-    setIconSource([](std::string_view name) -> std::optional<Bitmap> {
+    setIconSource([](std::string_view name, int scale) -> std::optional<Bitmap> {
         if (name != "KOVANI") {
             return std::nullopt;
         }
-        Bitmap icon(32, 32);
+        Bitmap icon(32, 32, scale);
         icon.fill(toPixel(rgb(255, 0, 255)));
         return icon;
     });
@@ -103,6 +103,20 @@ TEST_F(StaticTest, IconStaticTakesItsIconsSizeAndPixels)
     Window* missing = make("NOSUCH", SS_ICON, Rect::ofSize(150, 60, 10, 10), 121);
     EXPECT_EQ(missing->rect(), Rect::ofSize(150, 60, 10, 10));
     EXPECT_TRUE(testsupport::inkBounds(missing->surface(), white).empty());
+    // Drawn at a finer pixel scale, the icon of that scale, at the same size.
+    setIconSource([](std::string_view, int scale) -> std::optional<Bitmap> {
+        Bitmap icon(32, 32, scale);
+        icon.fill(toPixel(scale == 1 ? rgb(255, 0, 255) : rgb(0, 128, 128)));
+        return icon;
+    });
+    device->setPixelScale(2);
+    system.pumpUntilIdle();
+    EXPECT_EQ(found->rect(), Rect::ofSize(150, 10, 32, 32));
+    EXPECT_EQ(found->surface().scale(), 2);
+    EXPECT_EQ(found->surface().pixel(31, 31), toPixel(rgb(0, 128, 128)));
+    device->setPixelScale(1);
+    system.pumpUntilIdle();
+    EXPECT_EQ(found->surface().pixel(31, 31), toPixel(rgb(255, 0, 255)));
 }
 
 }  // namespace
