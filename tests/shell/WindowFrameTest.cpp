@@ -54,6 +54,13 @@ TEST_F(WindowFrameTest, ALargerWindowSpansItsBarsAndCentresTheBoard)
     run();
     EXPECT_EQ(shell->state().dealtCount, dealt + 10);
 
+    // A size of nothing is no size: the window stays as it is.
+    for (const Size none : {Size{0, 720}, Size{1001, 0}, Size{-5, 900}}) {
+        device->resize(main, none);
+        run();
+        EXPECT_EQ(main->surface().size(), (Size{1001, 720}));
+    }
+
     // Back to the board's own shape, back to the classic layout.
     device->resize(main, {675, 580});
     run();

@@ -140,6 +140,12 @@ TEST(PixelScale, AFinerSourceGivesACoarserTargetEachUnitsFirstPixel)
         }
     }
     EXPECT_EQ(from.pixel(4, 5), fine.row(15)[12]);
+    // Outside the bitmap or the clip a pixel reads black, whatever lies there.
+    EXPECT_EQ(from.pixel(10, 0), kBlack);
+    EXPECT_EQ(from.pixel(-1, 3), kBlack);
+    from.intersectClipRect({0, 0, 5, 5});
+    EXPECT_NE(fine.row(18)[18], kBlack);
+    EXPECT_EQ(from.pixel(6, 6), kBlack);
 }
 
 TEST(PixelScale, TextKeepsItsLayoutAndIsDrawnFiner)
