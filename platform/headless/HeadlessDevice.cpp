@@ -190,6 +190,9 @@ void HeadlessDevice::present(Window& window, const Bitmap& frame, Rect dirty)
 {
     ++presents_;
     presented_.push_back({&window, intersect(dirty, frame.bounds())});
+    if (keepFrames_) {
+        kept_.push_back(frame.clone());
+    }
     Bitmap& copy = frames_[&window];
     bool whole = false;
     if (copy.size() != frame.size() || copy.scale() != frame.scale()) {

@@ -91,7 +91,15 @@ public:
         Rect area;
     };
     [[nodiscard]] const std::vector<Presented>& presented() const { return presented_; }
-    void forgetPresented() { presented_.clear(); }
+    void forgetPresented()
+    {
+        presented_.clear();
+        kept_.clear();
+    }
+    // With keepFrames(true) a copy of every frame presented is kept, in
+    // order, until forgetPresented() (tests of what passes on the screen).
+    void keepFrames(bool keep) { keepFrames_ = keep; }
+    [[nodiscard]] const std::vector<Bitmap>& keptFrames() const { return kept_; }
     void forgetMessageBoxes() { messageBoxes_.clear(); }
     // The last frame presented by a window (menu bar and children included).
     [[nodiscard]] const Bitmap* frame(const Window* window) const;
@@ -156,6 +164,8 @@ private:
     int beeps_ = 0;
     int presents_ = 0;
     std::vector<Presented> presented_;
+    bool keepFrames_ = false;
+    std::vector<Bitmap> kept_;
     Point pointer_{};
     Window* pointerWindow_ = nullptr;
     CursorShape cursor_ = CursorShape::Arrow;

@@ -5,6 +5,7 @@
 
 #include "tests/shell/ShellFixture.h"
 
+#include "display/Board.h"
 #include "display/StepGlide.h"
 
 #include "engine/GameState.h"
@@ -505,6 +506,38 @@ TEST_F(InputTest, EveryStepIsUndoneAndRedoneAndRestartGoesBackToTheStart)
     ASSERT_FALSE(grayed(command::Redo));
     key(VK_SPACE);
     EXPECT_TRUE(grayed(command::Redo));
+}
+
+// The frames of an undone step's glide show the board beneath the gliding
+// card, at the classic pixel scale and at a finer one alike.
+TEST_F(InputTest, AnUndoneStepGlidesOverTheBoardAtEveryPixelScale)
+{
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        startAt(kBoard, "[Defaults]\nDeck=2\n");
+        device->setPixelScale(scale);
+        run();
+        ASSERT_EQ(main->surface().scale(), scale);
+        drag(columnXOf(0) + 10, 95, columnXOf(1) + 10, 112);
+        ASSERT_EQ(count(0), 2);
+        device->forgetPresented();
+        device->keepFrames(true);
+        key(VK_BACK);
+        device->keepFrames(false);
+        const std::vector<Bitmap>& frames = device->keptFrames();
+        ASSERT_EQ(frames.size(), 4u) << "three steps of the glide, then the board";
+        const Pixel board = toPixel(boardColour(shell->settings()));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Bitmap& shown = frames[i];
+            EXPECT_EQ(shown.scale(), scale);
+            const Point empty = frame(400, 400);
+            const Point stock = frame(kStockX + 20, kStockY + 30);
+            EXPECT_EQ(shown.pixel(empty.x, empty.y), board) << "the board beneath, step " << i + 1;
+            EXPECT_NE(shown.pixel(stock.x, stock.y), board) << "the stock beneath, step " << i + 1;
+            EXPECT_EQ(shown.row(empty.y * scale + scale - 1)[empty.x * scale + scale - 1], board);
+        }
+        device->forgetPresented();
+    }
 }
 
 TEST_F(InputTest, TheKeyboardCursorWalksTheTopRowAndTheColumns)

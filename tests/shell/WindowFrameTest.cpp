@@ -48,6 +48,13 @@ TEST_F(WindowFrameTest, ALargerWindowSpansItsBarsAndCentresTheBoard)
     EXPECT_EQ(frame.pixel(995, 400), board) << "right of the board";
     EXPECT_EQ(frame.pixel(500, 40), board) << "above the board";
     EXPECT_NE(frame.pixel(995, 710), board) << "the status line at the bottom right";
+    int ink = 0;
+    for (int y = 700; y < 719; ++y) {
+        for (int x = 800; x < 1000; ++x) {
+            ink += (frame.pixel(x, y) & 0xFF) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 40) << "its text drawn where it now lies, at the right";
     // The stock where the board now lies: a press there deals.
     const int dealt = shell->state().dealtCount;
     device->click(main, {area.left + kStockX + 20, area.top + kStockY + 20});
