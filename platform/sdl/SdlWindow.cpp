@@ -250,8 +250,13 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
 
 void SdlWindow::exposed()
 {
+    // Under X11 the window's surface is memory of ours that outlives an
+    // expose; elsewhere (a Wayland window's surface stands for a texture)
+    // it may come back empty, and is drawn again.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool kept = driver != nullptr && std::strcmp(driver, "x11") == 0;
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (shown_ && surface != nullptr && surface == drawnSurface_ && Size{surface->w, surface->h} == drawnSize_
+    if (kept && shown_ && surface != nullptr && surface == drawnSurface_ && Size{surface->w, surface->h} == drawnSize_
         && frame_ != nullptr && !fit(frame_->size(), frame_->scale(), surface)) {
         // The window's surface still holds the whole picture: it only has
         // to reach the screen again.

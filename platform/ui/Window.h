@@ -110,8 +110,6 @@ private:
     Rect update_{};
     bool erase_ = false;
     bool painting_ = false;
-    // Shown and not yet put on the screen: the next frame is the whole one.
-    bool presentWhole_ = false;
     // A client area of a size of its own, centred in a larger surface, and
     // the colour around it (WindowSystem::keepClientSize).
     std::optional<Size> keptClient_;

@@ -319,13 +319,9 @@ bool WindowSystem::showWindow(Window* window, int command)
             }
         }
     }
-    if (show && !window->isChild() && !window->update_.empty()) {
-        // Its paint comes next: the whole window goes to the screen then,
-        // painted, rather than now and again then.
-        window->presentWhole_ = true;
-        return wasVisible;
-    }
-    window->presentWhole_ = false;
+    // Shown at once with what it holds, before its paint: under weston a
+    // window whose first picture waited for its paint was seen to stay
+    // blank.
     present(*window);
     return wasVisible;
 }

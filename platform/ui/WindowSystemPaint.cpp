@@ -107,10 +107,6 @@ void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
 
 void WindowSystem::presentFrame(Window& top, Rect area)
 {
-    if (top.presentWhole_ && top.visible_) {
-        top.presentWhole_ = false;
-        area = top.surface_.bounds();
-    }
     area = intersect(area, top.surface_.bounds());
     if (!isWindow(&top) || !top.visible_ || area.empty()) {
         return;
