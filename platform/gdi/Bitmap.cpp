@@ -32,27 +32,11 @@ void* allocatePixelBytes(std::size_t bytes)
     if (bytes < kMappedBytes) {
         return ::operator new(bytes);
     }
-#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-    // A window's surface at a finer pixel scale runs to tens of megabytes:
-    // in pages of 2 MiB where the system gives them, it is made with a few
-    // hundred faults instead of thousands.
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    (void)::madvise(mapped, bytes, MADV_HUGEPAGE);
-    if (::madvise(mapped, bytes, MADV_POPULATE_WRITE) == 0) {
-        return mapped;
-    }
-    // An older kernel: its pages come in as they are first written.
-    return mapped;
-#else
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapped == MAP_FAILED) {
         throw std::bad_alloc();
     }
     return mapped;
-#endif
 }
 
 void freePixelBytes(void* pixels, std::size_t bytes) noexcept

@@ -248,18 +248,22 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
     }
 }
 
-void SdlWindow::exposed()
+bool SdlWindow::holdsPicture(SDL_Surface* surface)
 {
     // Under X11 the window's surface is memory of ours that outlives an
-    // expose; elsewhere (a Wayland window's surface stands for a texture)
-    // it may come back empty, and is drawn again.
+    // expose or a resize to the same size; elsewhere (a Wayland window's
+    // surface stands for a texture) it may come back empty.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool kept = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    return kept && shown_ && surface != nullptr && surface == drawnSurface_ && Size{surface->w, surface->h} == drawnSize_
+        && frame_ != nullptr && !fit(frame_->size(), frame_->scale(), surface);
+}
+
+void SdlWindow::exposed()
+{
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (kept && shown_ && surface != nullptr && surface == drawnSurface_ && Size{surface->w, surface->h} == drawnSize_
-        && frame_ != nullptr && !fit(frame_->size(), frame_->scale(), surface)) {
-        // The window's surface still holds the whole picture: it only has
-        // to reach the screen again.
+    if (holdsPicture(surface)) {
+        // The whole picture only has to reach the screen again.
         const Rect whole{0, 0, surface->w, surface->h};
         update({&whole, 1});
         return;
@@ -291,7 +295,14 @@ void SdlWindow::redraw()
     draw({&whole, 1}, true);
 }
 
-void SdlWindow::resized() { redraw(); }
+void SdlWindow::resized()
+{
+    // A window told its size again (the desktop sends a size change and a
+    // resize for one change) keeps what it shows.
+    if (!holdsPicture(SDL_GetWindowSurface(window_.get()))) {
+        redraw();
+    }
+}
 
 void SdlWindow::draw(std::span<const Rect> areas, bool whole)
 {

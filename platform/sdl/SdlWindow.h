@@ -109,6 +109,9 @@ private:
     // The window's surface when the frame can go into it as it is (the same
     // size and format): it then holds the last frame and last_ is not kept.
     [[nodiscard]] SDL_Surface* directSurface() const;
+    // Whether the window's surface still holds the whole last picture as
+    // it was drawn into it.
+    bool holdsPicture(SDL_Surface* surface);
     // Fits the geometry to the frame and the window's surface; true when it
     // changed (the whole window is to be drawn then).
     bool fit(Size frameSize, int pixelScale, SDL_Surface* surface);
