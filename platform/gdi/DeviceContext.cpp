@@ -37,6 +37,27 @@ bool isPatternRop(Rop rop)
         || rop == Rop::Blackness || rop == Rop::Whiteness;
 }
 
+// A source pixel put on a destination pixel by a source rop.
+inline void combine(Pixel& dest, Pixel src, Rop rop)
+{
+    switch (rop) {
+    case Rop::SrcCopy:
+        dest = src;
+        break;
+    case Rop::SrcAnd:
+        dest &= src;
+        break;
+    case Rop::SrcInvert:
+        dest ^= src;
+        break;
+    case Rop::SrcPaint:
+        dest |= src;
+        break;
+    default:
+        break;
+    }
+}
+
 // One row of a source blit; the direction keeps an overlapping copy within
 // one row of the same bitmap correct.
 void blitRow(Pixel* dest, const Pixel* src, int count, Rop rop, bool backwards)
@@ -47,19 +68,7 @@ void blitRow(Pixel* dest, const Pixel* src, int count, Rop rop, bool backwards)
     }
     for (int i = 0; i < count; ++i) {
         const int k = backwards ? count - 1 - i : i;
-        switch (rop) {
-        case Rop::SrcAnd:
-            dest[k] &= src[k];
-            break;
-        case Rop::SrcInvert:
-            dest[k] ^= src[k];
-            break;
-        case Rop::SrcPaint:
-            dest[k] |= src[k];
-            break;
-        default:
-            break;
-        }
+        combine(dest[k], src[k], rop);
     }
 }
 
@@ -196,24 +205,6 @@ void DeviceContext::stretchBlt(Rect area, const DeviceContext& src, Point delta,
     const auto sourceOf = [k, sk](int pixel, int shift) {
         return (pixel / k + shift) * sk + (pixel % k) * sk / k;
     };
-    const auto apply = [rop](Pixel& out, Pixel p) {
-        switch (rop) {
-        case Rop::SrcCopy:
-            out = p;
-            break;
-        case Rop::SrcAnd:
-            out &= p;
-            break;
-        case Rop::SrcInvert:
-            out ^= p;
-            break;
-        case Rop::SrcPaint:
-            out |= p;
-            break;
-        default:
-            break;
-        }
-    };
     const int left = area.left * k;
     const int width = area.width() * k;
     for (int y = area.top * k; y < area.bottom * k; ++y) {
@@ -227,14 +218,14 @@ void DeviceContext::stretchBlt(Rect area, const DeviceContext& src, Point delta,
                     std::fill_n(out, k, from[u]);
                 } else {
                     for (int i = 0; i < k; ++i) {
-                        apply(out[i], from[u]);
+                        combine(out[i], from[u], rop);
                     }
                 }
             }
             continue;
         }
         for (int x = 0; x < width; ++x) {
-            apply(out[x], in[sourceOf(left + x, delta.x)]);
+            combine(out[x], in[sourceOf(left + x, delta.x)], rop);
         }
     }
 }

@@ -78,9 +78,6 @@ public:
     [[nodiscard]] bool isMemory() const { return memory_; }
     // Pixels per unit of what is drawn into (1 with nothing selected).
     [[nodiscard]] int scale() const { return scale_; }
-    // A bitmap of w x h units at this device context's scale
-    // (CreateCompatibleBitmap).
-    [[nodiscard]] Bitmap compatibleBitmap(int w, int h) const { return Bitmap(w, h, scale_); }
 
     // Only a memory device context takes a bitmap (null selects none). On a
     // surface's device context this returns nullptr and changes nothing.
