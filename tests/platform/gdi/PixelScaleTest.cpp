@@ -224,7 +224,7 @@ TEST(PixelScale, AShadedShapeTakesEachPixelsOwnCentre)
         DeviceContext dc(target, {2, 1}, target.bounds());
         dc.intersectClipRect({0, 0, 100, 14});  // logical rows 0 to 13
         dc.shade({4, 2, 20, 18}, disc);
-        EXPECT_EQ(dc.touched(), Rect(6, 3, 22, 15)) << k;
+        EXPECT_EQ(dc.touched(), (Rect{6, 3, 22, 15})) << k;
         int blocksMixed = 0;
         for (int py = 0; py < target.pixelHeight(); ++py) {
             for (int px = 0; px < target.pixelWidth(); ++px) {
