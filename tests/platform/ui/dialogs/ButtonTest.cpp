@@ -93,6 +93,39 @@ TEST_F(ButtonTest, CheckBoxesNotifyAndOnlyTheAutomaticOneToggles)
     EXPECT_FALSE(checkDlgButton(owner, 999, true));
 }
 
+// A checked box shows its cross corner to corner inside the frame and
+// nothing else inside, at the classic pixel scale pixel for pixel and at a
+// finer one as the same cross at its pixels.
+TEST_F(ButtonTest, ACheckedBoxShowsItsCrossAtEveryPixelScale)
+{
+    constexpr int kBox = 13;  // the box's side
+    for (const int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        device->setPixelScale(scale);
+        system.pumpUntilIdle();
+        Window* box = make(110, BS_CHECKBOX, Rect::ofSize(20, 20, 120, 24), "Status bar");
+        ASSERT_TRUE(checkDlgButton(owner, 110, true));
+        system.pumpUntilIdle();
+        const Bitmap& shown = box->surface();
+        ASSERT_EQ(shown.scale(), scale);
+        const int top = (24 - kBox) / 2;
+        const auto dark = [&](double x, double y) {
+            const Pixel p = shown.row(static_cast<int>(y * scale))[static_cast<int>(x * scale)];
+            return (p & 0xFF) < 128;
+        };
+        for (int i = 1; i < kBox - 1; ++i) {
+            EXPECT_TRUE(dark(i + 0.5, top + i + 0.5)) << "down the cross at " << i;
+            EXPECT_TRUE(dark(kBox - 1 - i + 0.5, top + i + 0.5)) << "up the cross at " << i;
+        }
+        for (const Point off : {Point{3, 1}, Point{1, 4}, Point{6, 2}, Point{9, 5}, Point{6, 10}}) {
+            EXPECT_FALSE(dark(off.x + 0.5, top + off.y + 0.5)) << "off the cross at " << off.x << "," << off.y;
+        }
+        system.destroyWindow(box);
+        device->setPixelScale(1);
+        system.pumpUntilIdle();
+    }
+}
+
 TEST_F(ButtonTest, DisabledButtonTakesNoInputAndGraysItsText)
 {
     Window* b = make(101, BS_PUSHBUTTON);
