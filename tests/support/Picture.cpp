@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,16 @@ std::filesystem::path pictureFolder()
     const char* binary = std::getenv("KOVANI_BINARY_DIR");
     const std::filesystem::path base = binary != nullptr && *binary != '\0' ? binary : ".";
     return base / "test-pictures";
+}
+
+platform::Bitmap noise(platform::Size size, unsigned seed, int scale)
+{
+    std::mt19937 random(seed);
+    platform::Bitmap picture(size.width, size.height, scale);
+    for (platform::Pixel& p : picture.pixels()) {
+        p = static_cast<platform::Pixel>(random() & 0xFFFFFF);
+    }
+    return picture;
 }
 
 std::filesystem::path savePicture(const platform::Bitmap& bitmap, std::string_view name)

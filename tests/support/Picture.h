@@ -37,6 +37,11 @@ private:
     std::string label_;
 };
 
+// A bitmap of `size` units at pixel scale `scale` whose every pixel is a
+// colour drawn from a generator seeded with `seed`: the same picture on
+// every run.
+[[nodiscard]] platform::Bitmap noise(platform::Size size, unsigned seed, int scale = 1);
+
 // The smallest rectangle holding every pixel that differs from background;
 // empty when there is none.
 [[nodiscard]] platform::Rect inkBounds(const platform::Bitmap& bitmap, platform::Pixel background);

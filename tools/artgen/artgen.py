@@ -126,7 +126,7 @@ def write_hd_sheets(directory, images):
     sheet.write_hd_sheet(os.path.join(directory, "hd-faces.png"), [
         [images[f"face-{f:02d}.bmp"] for f in (1, 10, 13, 15)],
         [images[f"face-{f:02d}.bmp"] for f in (29, 36, 47, 52)]])
-    columns = [sheet.hd_column_view(images[back], [images[f"face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 52 - n)])
+    columns = [sheet.column_view(images[back], [images[f"face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 52 - n)])
                for n, back in enumerate(backs[:4])]
     sheet.write_hd_sheet(os.path.join(directory, "hd-columns.png"), [columns])
     sheet.write_hd_sheet(os.path.join(directory, "hd-emblems.png"), [[

@@ -10,8 +10,13 @@ from imagefiles import png_bytes
 
 def column_view(back, faces):
     """A column: four face-down cards (5 pixels each show), then face-up
-    cards of which only the top 15 pixels show, the last one whole."""
-    canvas = Canvas(56, 5 * 4 + 15 * (len(faces) - 1) + 56, GREEN)
+    cards of which only the top 15 pixels show, the last one whole; of
+    high-definition images when the back is one."""
+    height = 5 * 4 + 15 * (len(faces) - 1) + 56
+    if isinstance(back, HdCanvas):
+        canvas = HdCanvas(56, height, GREEN, back.scale)
+    else:
+        canvas = Canvas(56, height, GREEN)
     y = 0
     for _ in range(4):
         canvas.paste(back, 0, y)
@@ -40,19 +45,6 @@ def write_sheet(path, rows, scale=3, gap=6, background=GREEN):
         out.extend([line] * scale)
     with open(path, "wb") as f:
         f.write(png_bytes(width * scale, height * scale, out))
-
-
-def hd_column_view(back, faces):
-    """column_view for the high-definition images."""
-    canvas = HdCanvas(56, 5 * 4 + 15 * (len(faces) - 1) + 56, GREEN, back.scale)
-    y = 0
-    for _ in range(4):
-        canvas.paste(back, 0, y)
-        y += 5
-    for face in faces:
-        canvas.paste(face, 0, y)
-        y += 15
-    return canvas
 
 
 def write_hd_sheet(path, rows, gap=36):

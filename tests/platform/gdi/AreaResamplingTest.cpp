@@ -4,24 +4,14 @@
 // own size is copied unchanged.
 
 #include "platform/gdi/AreaResampling.h"
+#include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 
 namespace platform {
 namespace {
-
-Bitmap noise(int width, int height, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap bitmap(width, height);
-    for (Pixel& pixel : bitmap.pixels()) {
-        pixel = random() & 0xFFFFFFu;
-    }
-    return bitmap;
-}
 
 std::array<double, 3> mean(const Bitmap& bitmap)
 {
@@ -64,7 +54,7 @@ TEST(GdiAreaResampling, AFlatColourStaysFlat)
 TEST(GdiAreaResampling, KeepsTheMeanOfAPicture)
 {
     for (const Resize& resize : kResizes) {
-        const Bitmap picture = noise(resize.from.width, resize.from.height, 11);
+        const Bitmap picture = testsupport::noise({resize.from.width, resize.from.height}, 11);
         const std::array<double, 3> before = mean(picture);
         const std::array<double, 3> after = mean(resampleArea(picture, resize.to));
         for (int c = 0; c < 3; ++c) {
@@ -76,7 +66,7 @@ TEST(GdiAreaResampling, KeepsTheMeanOfAPicture)
 
 TEST(GdiAreaResampling, AThirdOfTheSizeIsTheMeanOfEachThreeByThreeBlock)
 {
-    const Bitmap picture = noise(336, 336, 3);
+    const Bitmap picture = testsupport::noise({336, 336}, 3);
     const Bitmap out = resampleArea(picture, {112, 112});
     ASSERT_EQ(out.size(), (Size{112, 112}));
     for (int y = 0; y < 112; ++y) {
@@ -100,7 +90,7 @@ TEST(GdiAreaResampling, AThirdOfTheSizeIsTheMeanOfEachThreeByThreeBlock)
 
 TEST(GdiAreaResampling, CopiesAtTheSameSizeAndRefusesEmptySizes)
 {
-    const Bitmap picture = noise(29, 13, 5);
+    const Bitmap picture = testsupport::noise({29, 13}, 5);
     const Bitmap same = resampleArea(picture, picture.size());
     ASSERT_EQ(same.size(), picture.size());
     EXPECT_TRUE(std::equal(same.pixels().begin(), same.pixels().end(), picture.pixels().begin()));

@@ -6,6 +6,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FitGeometry.h"
 #include "platform/gdi/SharpScaler.h"
+#include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 namespace platform {
 namespace {
-
-Bitmap noise(Size size, int scale, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap picture(size.width, size.height, scale);
-    for (Pixel& p : picture.pixels()) {
-        p = static_cast<Pixel>(random() & 0xFFFFFF);
-    }
-    return picture;
-}
 
 // Every shape the drawing code makes, on a device context of any scale.
 struct Scene {
@@ -97,7 +87,7 @@ void drawScene(const Scene& scene, Bitmap& target, const Bitmap& source)
 
 TEST(PixelScale, EveryShapeIsTheClassicPictureMagnified)
 {
-    const Bitmap classicSource = noise({16, 14}, 1, 9);
+    const Bitmap classicSource = testsupport::noise({16, 14}, 9, 1);
     for (const Scene& scene : kScenes) {
         Bitmap classic(36, 26);
         drawScene(scene, classic, classicSource);
@@ -128,7 +118,7 @@ TEST(PixelScale, EveryShapeIsTheClassicPictureMagnified)
 
 TEST(PixelScale, AFinerSourceGivesACoarserTargetEachUnitsFirstPixel)
 {
-    const Bitmap fine = noise({10, 8}, 3, 4);
+    const Bitmap fine = testsupport::noise({10, 8}, 4, 3);
     Bitmap classic(10, 8);
     DeviceContext dc(classic, {0, 0}, classic.bounds());
     DeviceContext from = DeviceContext::memory();
@@ -280,7 +270,7 @@ TEST(PixelScale, AFinerPictureIsReducedByAveragingAreas)
         {5, {190, 123}},                                              // 4.2
     };
     for (const Case& c : cases) {
-        const Bitmap picture = noise({45, 29}, c.scale, 17);
+        const Bitmap picture = testsupport::noise({45, 29}, 17, c.scale);
         const FitGeometry fit(picture.size(), c.target);
         Bitmap screen(c.target.width, c.target.height);
         SharpScaler scaler;
@@ -307,7 +297,7 @@ TEST(PixelScale, AFinerPictureIsReducedByAveragingAreas)
 
 TEST(PixelScale, AReducedPartialUpdateEqualsAWholeOne)
 {
-    Bitmap picture = noise({60, 50}, 2, 23);
+    Bitmap picture = testsupport::noise({60, 50}, 23, 2);
     const Size target{97, 81};
     const FitGeometry fit(picture.size(), target);
     Bitmap screen(target.width, target.height);
@@ -331,7 +321,7 @@ TEST(PixelScale, AReducedPartialUpdateEqualsAWholeOne)
         }
     }
     // A picture of another scale than the scaler was set for is not drawn.
-    const Bitmap other = noise({60, 50}, 3, 1);
+    const Bitmap other = testsupport::noise({60, 50}, 1, 3);
     EXPECT_TRUE(scaler.scale(other, other.pixelBounds(), screen.row(0), screen.pixelWidth()).empty());
 }
 

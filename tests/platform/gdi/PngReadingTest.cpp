@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,6 @@ Bytes readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Bitmap noise(int width, int height, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap bitmap(width, height);
-    for (Pixel& pixel : bitmap.pixels()) {
-        pixel = random() & 0xFFFFFFu;
-    }
-    return bitmap;
 }
 
 // The bytes writePng makes of a bitmap.
@@ -87,7 +76,7 @@ Bytes claimingSize(std::uint32_t width, std::uint32_t height)
 TEST(GdiPngReading, ReadsWhatWritePngWrote)
 {
     for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {336, 336}, {17, 64}}) {
-        const Bitmap original = noise(width, height, static_cast<unsigned>(width * 1000 + height));
+        const Bitmap original = testsupport::noise({width, height}, static_cast<unsigned>(width * 1000 + height));
         const std::optional<Bitmap> read = decodePng(pngOf(original, "gdi-png-reading.png"));
         ASSERT_TRUE(read) << width << " x " << height;
         ASSERT_EQ(read->size(), original.size());
@@ -98,7 +87,7 @@ TEST(GdiPngReading, ReadsWhatWritePngWrote)
 
 TEST(GdiPngReading, RefusesCutAndDamagedFiles)
 {
-    const Bytes good = pngOf(noise(40, 30, 7), "gdi-png-damaged.png");
+    const Bytes good = pngOf(testsupport::noise({40, 30}, 7), "gdi-png-damaged.png");
     ASSERT_TRUE(decodePng(good));
     // Cut anywhere before the end of the pixel data (the last 12 bytes are
     // the closing chunk, which adds nothing to the picture). Each cut is a

@@ -6,12 +6,12 @@
 
 #include "platform/gdi/FitGeometry.h"
 #include "platform/gdi/SharpScaler.h"
+#include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 namespace platform {
@@ -100,18 +100,6 @@ Pixel reference(const Bitmap& picture, const FitGeometry& fit, Point target)
                     static_cast<std::uint8_t>(sum[2] / total + 0.5));
 }
 
-Bitmap noise(Size size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap picture(size.width, size.height);
-    for (int y = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x) {
-            picture.setPixel(x, y, static_cast<Pixel>(random() & 0xFFFFFF));
-        }
-    }
-    return picture;
-}
-
 Bitmap scaled(const Bitmap& picture, Size target, Rect area)
 {
     Bitmap screen(target.width, target.height);
@@ -124,7 +112,7 @@ Bitmap scaled(const Bitmap& picture, Size target, Rect area)
 
 TEST(SharpScaler, MatchesMagnifyingByTheNextWholeNumberThenAveraging)
 {
-    const Bitmap picture = noise({45, 29}, 7);
+    const Bitmap picture = testsupport::noise({45, 29}, 7);
     for (const Size target : {Size{72, 46}, Size{90, 58}, Size{131, 84}, Size{61, 40}, Size{100, 100}}) {
         const FitGeometry fit(picture.size(), target);
         const Bitmap screen = scaled(picture, target, picture.bounds());
@@ -148,7 +136,7 @@ TEST(SharpScaler, MatchesMagnifyingByTheNextWholeNumberThenAveraging)
 
 TEST(SharpScaler, AtAWholeScaleEveryPixelIsAnExactBlock)
 {
-    const Bitmap picture = noise({30, 20}, 3);
+    const Bitmap picture = testsupport::noise({30, 20}, 3);
     for (const int k : {1, 2, 3}) {
         const Bitmap screen = scaled(picture, {30 * k, 20 * k}, picture.bounds());
         for (int y = 0; y < 20 * k; ++y) {
@@ -163,7 +151,7 @@ TEST(SharpScaler, AtAWholeScaleEveryPixelIsAnExactBlock)
 // whole changed picture, and a flat area stays exactly its colour.
 TEST(SharpScaler, APartialUpdateEqualsAWholeOneAndFlatAreasStayFlat)
 {
-    Bitmap picture = noise({60, 50}, 11);
+    Bitmap picture = testsupport::noise({60, 50}, 11);
     const Size target{151, 118};
     Bitmap screen(target.width, target.height);
     SharpScaler scaler;
@@ -194,7 +182,7 @@ TEST(SharpScaler, APartialUpdateEqualsAWholeOneAndFlatAreasStayFlat)
 
 TEST(SharpScaler, ATargetSmallerThanThePictureShowsItsTopLeft)
 {
-    const Bitmap picture = noise({40, 30}, 5);
+    const Bitmap picture = testsupport::noise({40, 30}, 5);
     const Bitmap screen = scaled(picture, {25, 20}, picture.bounds());
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 25; ++x) {
@@ -229,7 +217,7 @@ TEST(FitGeometry, AGivenScaleStartsAtTheCornerAndItsSizesGiveEachOtherBack)
     EXPECT_EQ(FitGeometry({10, 10}, {10, 10}, Scale{1, 2}).scale(), Scale{}) << "never smaller";
     EXPECT_EQ(FitGeometry({10, 10}, {10, 10}, Scale{3, 0}).scale(), Scale{});
     // Cut off where the window ends: only the window's pixels are drawn.
-    const Bitmap picture = noise({40, 30}, 9);
+    const Bitmap picture = testsupport::noise({40, 30}, 9);
     Bitmap screen(50, 40);
     SharpScaler scaler;
     scaler.setGeometry(FitGeometry(picture.size(), screen.size(), Scale{2, 1}));
