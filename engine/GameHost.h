@@ -29,6 +29,7 @@ inline constexpr int Deck = 201;
 inline constexpr int Preference = 202;
 inline constexpr int Remove = 203;
 inline constexpr int Statistics = 204;  // an addition, as DealNumber and Hint
+inline constexpr int Speech = 205;      // an addition too
 inline constexpr int HelpIndex = 301;
 inline constexpr int HelpHowToPlay = 302;
 inline constexpr int HelpCommands = 303;

@@ -25,6 +25,11 @@ struct Settings {
     // pixel art") shows the classic picture magnified instead, as the
     // classic game always does.
     std::uint16_t PixelArt = 0;
+    // Deviation: the game speaks through the desktop's speech service:
+    // Speech=1 on, Speech=0 off, without the key (or with another value)
+    // on exactly when the desktop's screen reader is on.
+    static constexpr std::uint16_t kSpeechAsDesktop = 2;
+    std::uint16_t Speech = kSpeechAsDesktop;
     // Deviation: Classic=1 gives back the classic game exactly: none of what
     // this game adds to it is shown, asked or written (the numbered deals'
     // captions, the menu items and keys of Deal Number and Hint, the status

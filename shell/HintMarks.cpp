@@ -61,19 +61,22 @@ HintMarks hintMarksFor(const GameState& state, const solver::Move& move)
 
 platform::Rect markedArea(const platform::Rect& marked) { return inflated(marked, kFrameWidth); }
 
-void drawHintMarks(platform::DeviceContext& dc, const HintMarks& marks)
+void drawMarkFrame(platform::DeviceContext& dc, const platform::Rect& marked, platform::ColorRef band)
 {
     const platform::Brush black = platform::Brush::solid(platform::rgb(0, 0, 0));
-    const platform::Brush yellow = platform::Brush::solid(platform::rgb(255, 230, 0));
-    const auto frame = [&](const platform::Rect& r) {
-        dc.frameRect(inflated(r, kFrameWidth), black);
-        dc.frameRect(inflated(r, kFrameWidth - 1), yellow);
-        dc.frameRect(inflated(r, kFrameWidth - 2), yellow);
-        dc.frameRect(inflated(r, kFrameWidth - 3), yellow);
-    };
-    frame(marks.from);
+    const platform::Brush inside = platform::Brush::solid(band);
+    dc.frameRect(inflated(marked, kFrameWidth), black);
+    dc.frameRect(inflated(marked, kFrameWidth - 1), inside);
+    dc.frameRect(inflated(marked, kFrameWidth - 2), inside);
+    dc.frameRect(inflated(marked, kFrameWidth - 3), inside);
+}
+
+void drawHintMarks(platform::DeviceContext& dc, const HintMarks& marks)
+{
+    const platform::ColorRef yellow = platform::rgb(255, 230, 0);
+    drawMarkFrame(dc, marks.from, yellow);
     if (marks.to) {
-        frame(*marks.to);
+        drawMarkFrame(dc, *marks.to, yellow);
     }
 }
 

@@ -8,6 +8,7 @@
 // scales with the board as everything drawn in it does.
 
 #include "engine/GameState.h"
+#include "platform/gdi/Colour.h"
 #include "platform/gdi/Geometry.h"
 #include "solver/Position.h"
 
@@ -31,5 +32,8 @@ struct HintMarks {
 [[nodiscard]] platform::Rect markedArea(const platform::Rect& marked);
 
 void drawHintMarks(platform::DeviceContext& dc, const HintMarks& marks);
+
+// One frame of the marks' kind around `marked`, its band in `band`.
+void drawMarkFrame(platform::DeviceContext& dc, const platform::Rect& marked, platform::ColorRef band);
 
 }  // namespace kovani

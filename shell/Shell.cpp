@@ -18,7 +18,9 @@
 #include "platform/ui/WindowSystem.h"
 #include "resources/Resources.h"
 #include "resources/script/GameResources.h"
+#include "shell/KeyboardMark.h"
 #include "shell/MessageServices.h"
+#include "shell/Narration.h"
 #include "shell/NumberedDeals.h"
 #include "shell/SettingsStore.h"
 
@@ -200,10 +202,23 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
     if (recorded) {
         history_.enter(state_);
     }
+    // Deviation: a player who listens hears what each step did.
+    std::optional<GameState> before;
+    if (recorded && playerDepth_ == 0 && speaking()) {
+        before = state_;
+    }
+    playerDepth_ += recorded ? 1 : 0;
     const LResult result = handleMessage(window, message, wParam, lParam);
+    playerDepth_ -= recorded ? 1 : 0;
     if (recorded) {
         (void)history_.leave(state_);
         setHistoryItems();
+        if (before) {
+            speak(stepWords(*before, state_));
+        }
+    }
+    if (settings_.additions() && playerDepth_ == 0 && message != WM_PAINT) {
+        updateKeyboardMark();  // the keyboard or the mouse moved, or the cards at its place changed
     }
     if (mayMove) {
         watchBoard();
@@ -333,6 +348,7 @@ LResult Shell::onCreate(Window* window)
         kovani::setMenuItemEnabled(window, command::Redo, 0);
         kovani::setMenuItemEnabled(window, command::Restart, 0);
     }
+    startSpeech();
 
     system_.setTimer(window, kTimerId, kTimerPeriodMs);
 
@@ -473,6 +489,9 @@ void Shell::onPaint()
             drawHintMarks(paint.dc(), *advisor_.marks());
         }
         carryMarks_.paint(paint.dc());
+        if (keyboardMark_) {
+            drawKeyboardMark(paint.dc(), *keyboardMark_);
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "shell/HighScoreDialogs.h"
 #include "shell/PlayHistory.h"
 #include "shell/PreferenceDialog.h"
+#include "shell/Voice.h"
 
 #include <array>
 #include <deque>
@@ -105,6 +106,19 @@ public:
     // game or the automatic deal (a kept game with moves only when the
     // player agrees to give it up). Given before start().
     void startWithDeal(std::uint32_t number) { startDeal_ = number; }
+    // How the game speaks: the opening of the speech service, and whether
+    // the desktop's screen reader is on (asked at start when the settings
+    // leave it to the desktop). Without them the game never speaks. Given
+    // before start().
+    struct SpeechServices {
+        Voice::Opener open;
+        std::function<bool()> screenReaderOn;
+    };
+    void speakThrough(SpeechServices services)
+    {
+        voice_ = std::make_unique<Voice>(system_, std::move(services.open));
+        screenReaderOn_ = std::move(services.screenReaderOn);
+    }
     // Keeps the game in play at once, as the end of the program does (the
     // display went away, and the program ends without its window's end).
     void keepGameNow() { keepGame(true); }
@@ -153,6 +167,11 @@ public:
     {
         advisor_.setHintBudget(positions, seconds);
     }
+    // Whether the game speaks.
+    [[nodiscard]] bool speaking() const { return voice_ != nullptr && voice_->on(); }
+    // Where the keyboard's place is marked on the board; nothing while it
+    // is not.
+    [[nodiscard]] const std::optional<platform::Rect>& keyboardMark() const { return keyboardMark_; }
     // The number of the deal in play; 0 for none.
     [[nodiscard]] std::uint32_t dealNumber() const { return dealNumber_; }
     // A search of the solver is going on for the board (a hint asked for,
@@ -231,6 +250,25 @@ private:
     void carryOut(const Advisor::Answer& answer);
     // A note in the status line until the next action.
     void say(std::string_view note);
+    // Speech: on at start as the settings or the desktop ask, and the
+    // command that switches it.
+    void startSpeech();
+    void speechCommand();
+    // Words for the player who listens, said once the messages at hand are
+    // handled; nothing while speech is off.
+    void speak(std::string_view words);
+    void speakPlace();
+    // Keys the game adds to the keyboard's cursor: a column by its number,
+    // the foundations, the stock (true when the cursor moved), and keys that
+    // act without moving it (true when the key was one of them).
+    bool moveCursorByKey(platform::WParam key);
+    bool actOnKey(platform::WParam key);
+    // The card the keyboard names goes home, as a double-click sends it.
+    void sendHomeByKey();
+    // The mark of the keyboard's place, after the keyboard moved and until
+    // the mouse moves, when no cards are lifted: drawn where it now is, or
+    // taken away.
+    void updateKeyboardMark();
     // The next action came: the note and the hint's marks go.
     void endNote();
     // After every message that may have changed the board: a search of the
@@ -248,6 +286,7 @@ private:
     bool replaceGame(bool restoring, const std::function<bool()>& replace);
     // What of the record cannot be read or kept, said as the line is free.
     void showRecordNote();
+
     void statisticsCommand();
 
     void deal();
@@ -353,6 +392,18 @@ private:
     GameRecord record_{state_, settings_};
     PlayHistory history_;
     CarryMarks carryMarks_;
+    std::unique_ptr<Voice> voice_;
+    std::function<bool()> screenReaderOn_;
+    // Messages of the player being handled, the outer one first.
+    int playerDepth_ = 0;
+    // The keyboard posted the release that is coming.
+    bool keyRelease_ = false;
+    bool keyboardMarkWanted_ = false;
+    bool keyMoving_ = false;  // a key of the cursor is being handled
+    std::optional<platform::Rect> keyboardMark_;
+    // Where the keyboard put the pointer last (client units): the report of
+    // that move is no move of the mouse.
+    Point16 keyboardPointer_{};
     // Ended first when the shell goes, so that no search outlives the window
     // it reports to.
     Advisor advisor_{[this] { searchFinished(); }};

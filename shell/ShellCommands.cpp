@@ -13,6 +13,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/helpviewer/WinHelp.h"
 #include "platform/menus/MenuFunctions.h"
+#include "shell/Narration.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
 #include "records/SavedGame.h"
@@ -115,6 +116,9 @@ void Shell::onCommand(WParam wParam, LParam lParam)
             statisticsCommand();
         }
         break;
+    case command::Speech:
+        speechCommand();
+        break;
     default:
         break;
     }
@@ -137,6 +141,9 @@ void Shell::undoCommand()
     const GameState before = state_;
     if (history_.undo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
+        speak("Undone: " + stepWords(state_, before));
+    } else {
+        speak("Nothing to undo.");
     }
 }
 
@@ -148,6 +155,9 @@ void Shell::redoCommand()
     const GameState before = state_;
     if (history_.redo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
+        speak("Redone: " + stepWords(before, state_));
+    } else {
+        speak("Nothing to redo.");
     }
 }
 
@@ -156,6 +166,7 @@ void Shell::restartCommand()
     // Not a new game: the same deal from its start, which Redo brings back.
     if (state_.paused == 0 && history_.restart(state_, settings_.backId())) {
         showStepTakenBack();
+        speak("Back at the start of the deal.");
     }
 }
 

@@ -55,6 +55,7 @@ void Shell::say(std::string_view note)
 {
     note_ = note;
     StatusLine::showNote(statusWindow_, note, settings_);
+    speak(note);
 }
 
 void Shell::endNote()

@@ -11,6 +11,11 @@
 #include "engine/Stock.h"
 #include "platform/ui/WindowSystem.h"
 #include "shell/MessageServices.h"
+#include "shell/Narration.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace kovani {
 
@@ -52,6 +57,12 @@ void Shell::onMouseMove(WParam wParam, LParam lParam)
     }
     state_.lastPointer = state_.pointer;
     state_.pointer = {static_cast<std::int16_t>(xOf(lParam)), static_cast<std::int16_t>(yOf(lParam))};
+    // Deviation: the mark of the keyboard's place goes at the first move of
+    // the mouse itself; the moves the keyboard makes keep it.
+    if (!keyMoving_
+        && (std::abs(state_.pointer.x - keyboardPointer_.x) > 1 || std::abs(state_.pointer.y - keyboardPointer_.y) > 1)) {
+        keyboardMarkWanted_ = false;
+    }
     // Only a press in this window carries a card: a button held down
     // elsewhere and brought over the window takes no capture here and moves
     // nothing (dragCard outlives its release for the double-click).
@@ -129,7 +140,12 @@ void Shell::onButtonUp()
         const int x = from.x;
         const int y = from.y;
         const int drop = hitTestDrop(state_, state_.pointer.x, state_.pointer.y);
+        const bool byKey = std::exchange(keyRelease_, false);
         if (drop == hitFoundationRow) {
+            // Deviation: a player who listens hears why cards came back.
+            if (speaking() && !foundationTakes(state_, state_.dropFoundation, state_.cards[state_.dragCard].face)) {
+                speak(refusalWords(state_, true));
+            }
             (void)moveToFoundation(state_, state_.dropFoundation, *this);
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.releaseDragBitmaps();
@@ -137,7 +153,13 @@ void Shell::onButtonUp()
             endOfGame();
         } else if (drop == hitColumn) {
             const std::uint16_t target = cardAtPointer(state_, state_.dropColumn);
+            const std::string refusal = speaking() ? refusalWords(state_, false) : std::string();
             if (moveToColumn(state_, target) == 0) {
+                if (state_.dropColumn != state_.sourceColumn) {
+                    speak(refusal);
+                } else if (byKey) {
+                    speak(capitalised(cardWords(state_.cards[state_.dragCard].face)) + " put back.");
+                }
                 state_.dropColumn = state_.sourceColumn;
             }
             kovani::setMenuItemEnabled(mainWindow_, command::Undo, state_.undoAvailable);
@@ -147,6 +169,9 @@ void Shell::onButtonUp()
             carryMarks_.clear(mainWindow_);
         } else {
             // Outside the columns and the foundations: the run glides back.
+            if (byKey) {
+                speak(capitalised(cardWords(state_.cards[state_.dragCard].face)) + " put back.");
+            }
             sprite_.glideDragSprite(mainWindow_, x, y);
             sprite_.redrawColumnTail(mainWindow_, state_.sourceColumn, state_.pickedSlot);
             sprite_.releaseDragBitmaps();
@@ -283,6 +308,17 @@ void Shell::handleKey(WParam key)
     if (state_.dragCard != 0 && state_.carrying == 0) {
         state_.keyCarry = 0;  // the carry ended, for instance by a mouse release
     }
+    if (settings_.additions() && actOnKey(key)) {
+        return;
+    }
+    // The moves this key sends are the keyboard's, not the mouse's.
+    struct Moving {
+        bool& flag;
+        explicit Moving(bool& f) : flag(f) { flag = true; }
+        ~Moving() { flag = false; }
+        Moving(const Moving&) = delete;
+        Moving& operator=(const Moving&) = delete;
+    } moving(keyMoving_);
     bool enter = false;
     switch (key) {
     case VK_TAB:
@@ -329,7 +365,12 @@ void Shell::handleKey(WParam key)
         break;
     }
     default:
-        return;
+        // Deviation: keys that take the cursor to a column by its number,
+        // to the foundations and to the stock.
+        if (!settings_.additions() || !moveCursorByKey(key)) {
+            return;
+        }
+        break;
     }
 
     // Where the cursor points: the middle of the card's top edge.
@@ -352,6 +393,19 @@ void Shell::handleKey(WParam key)
     }
     const Point screen = system_.clientToScreen(mainWindow_, {x, y});
     system_.setCursorPos(screen);
+    keyboardPointer_ = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    // Deviation: the keyboard's place is marked on the board, and said, as
+    // it moves; while cards are carried the sprite shows it instead.
+    if (settings_.additions()) {
+        keyboardMarkWanted_ = true;
+        updateKeyboardMark();
+        if (enter && state_.keyCarry != 0) {
+            system_.updateWindow(mainWindow_);  // the mark is gone before the cards are lifted
+        }
+        if (!enter) {
+            speakPlace();
+        }
+    }
 
     if (enter) {
         if (state_.keyCarry != 0) {
@@ -359,6 +413,7 @@ void Shell::handleKey(WParam key)
             system_.sendMessage(mainWindow_, WM_LBUTTONDOWN, 0, makeLParam(x, y));
             if (cardLifted()) {
                 state_.carrying = 1;
+                speak(liftWords(state_));
                 // Deviation: the classic game drew a run carried by the
                 // keyboard 5 pixels below and right of the card the cursor
                 // names, hiding it; a third of a card here, so that the card
@@ -379,11 +434,13 @@ void Shell::handleKey(WParam key)
         } else {
             system_.postMessage(mainWindow_, WM_LBUTTONUP, 0, makeLParam(state_.pointer.x, state_.pointer.y));
             state_.carrying = 0;
+            keyRelease_ = true;
         }
     }
     if (state_.keyCarry != 0) {
         system_.sendMessage(mainWindow_, WM_MOUSEMOVE, MK_LBUTTON, makeLParam(x + kKeyCarryStep, y + kKeyCarryStep));
         system_.setCursorPos(screen + Point{kKeyCarryStep, kKeyCarryStep});
+        keyboardPointer_ = {static_cast<std::int16_t>(x + kKeyCarryStep), static_cast<std::int16_t>(y + kKeyCarryStep)};
     }
 }
 

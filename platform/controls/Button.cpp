@@ -293,6 +293,9 @@ LResult buttonProc(Window* window, unsigned message, WParam wParam, LParam lPara
         if (isCheckBox(*window) && state.checked != (wParam != 0)) {
             state.checked = wParam != 0;
             redraw(system, *window);
+            if (system.announcements() != nullptr) {
+                system.announcements()->stateChanged(window);
+            }
         }
         return 0;
     case BM_GETSTATE:

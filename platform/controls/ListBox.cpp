@@ -116,6 +116,9 @@ void ListBox::select(int index, bool notifyChange)
     s_.selected = index;
     ensureVisible(index);
     redrawNow();
+    if (changed && ui().announcements() != nullptr) {
+        ui().announcements()->stateChanged(&w_);
+    }
     if (changed && notifyChange) {
         notify(LBN_SELCHANGE);
     }

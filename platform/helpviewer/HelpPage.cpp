@@ -124,8 +124,10 @@ void HelpPage::appendLines(const std::vector<LayoutLine>& laid, bool title)
                 const bool wrapped = line.runs.empty() && lastLink_ >= 0
                                   && links_[static_cast<std::size_t>(lastLink_)].target == run.link;
                 if (!wrapped) {
-                    links_.push_back(HelpPageLink{run.link, {}});
+                    links_.push_back(HelpPageLink{run.link, {}, run.text});
                     lastLink_ = static_cast<int>(links_.size()) - 1;
+                } else {
+                    links_.back().text += " " + run.text;
                 }
                 out.link = lastLink_;
                 links_.back().areas.push_back(Rect::ofSize(out.x, line.top, out.width, line.height));

@@ -44,6 +44,7 @@ struct HelpPageLine {
 struct HelpPageLink {
     std::string target;       // topic id in the same file
     std::vector<Rect> areas;  // one per run, page coordinates
+    std::string text;         // what the reader sees, its runs joined
 };
 
 class HelpPage {

@@ -13,6 +13,29 @@ namespace platform {
 
 namespace {
 
+// A topic's text as one reads it aloud: its blocks in order, a
+// definition's term before its description.
+std::string topicText(const HelpTopic& topic)
+{
+    std::string text;
+    const auto add = [&](const std::vector<HelpSpan>& spans) {
+        for (const HelpSpan& span : spans) {
+            text += span.text;
+        }
+    };
+    for (const HelpBlock& block : topic.blocks) {
+        if (!text.empty()) {
+            text += "\n";
+        }
+        if (block.kind == HelpBlockKind::Definition) {
+            add(block.term);
+            text += ": ";
+        }
+        add(block.text);
+    }
+    return text;
+}
+
 constexpr int kGapBesideOwner = 8;
 
 LResult helpWindowProc(Window* window, unsigned message, WParam wParam, LParam lParam)
@@ -189,7 +212,9 @@ void HelpViewer::show(std::shared_ptr<const HelpFile> file, const HelpTopic& top
     relayout();
     ui().setWindowText(&window_, topic.title.empty() ? std::string(kCaption)
                                                       : topic.title + " - " + std::string(kCaption));
-    invalidate(window_.clientRect());
+    invalidate(window_.clientRect());    if (Announcements* listener = ui().announcements()) {
+        listener->helpTopicShown(topic.title, topicText(topic));
+    }
 }
 
 void HelpViewer::goToIndex()
@@ -333,6 +358,9 @@ void HelpViewer::moveHighlight(bool forward)
         }
     }
     setHighlight(next);
+    if (Announcements* listener = ui().announcements()) {
+        listener->helpLinkHighlighted(page_.links()[next].text);
+    }
     // Bring the selected link into view.
     const Rect b = page_.linkBounds(next);
     if (b.top < bar_.position()) {

@@ -74,6 +74,21 @@ unsigned enableMenuItem(Menu* menu, int id, unsigned flags)
     return previous;
 }
 
+unsigned checkMenuItem(Menu* menu, int id, unsigned flags)
+{
+    if (menu == nullptr) {
+        return kMenuItemNotFound;
+    }
+    const auto where = menu->findCommand(id);
+    if (!where) {
+        return kMenuItemNotFound;
+    }
+    Menu::Item& item = where->item();
+    const unsigned previous = item.flags & MF_CHECKED;
+    item.flags = (item.flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return previous;
+}
+
 bool modifyMenu(Menu* menu, int id, unsigned flags, int newId, std::string_view text)
 {
     if (menu == nullptr || (flags & MF_POPUP) != 0) {

@@ -30,6 +30,10 @@ inline constexpr unsigned kMenuItemNotFound = static_cast<unsigned>(-1);
 // MF_DISABLED bits), or kMenuItemNotFound.
 unsigned enableMenuItem(Menu* menu, int id, unsigned flags);
 
+// Puts a check mark before the item or takes it away (MF_CHECKED or
+// MF_UNCHECKED) and returns its previous mark, or kMenuItemNotFound.
+unsigned checkMenuItem(Menu* menu, int id, unsigned flags);
+
 // Replaces the item with command `id` by a string item with the new id, text
 // and state (MF_GRAYED or MF_DISABLED in flags; the item is enabled without
 // them), or by a separator when flags has MF_SEPARATOR. False when there is

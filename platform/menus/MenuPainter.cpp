@@ -5,10 +5,13 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuLayout.h"
 #include "platform/menus/MenuText.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/SystemColours.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -26,6 +29,27 @@ ColorRef textColourOf(const Menu::Item& item, bool highlighted)
         return highlighted ? colours::kButtonFace : colours::kGrayText;
     }
     return highlighted ? colours::kHighlightText : colours::kMenuText;
+}
+
+double distanceToSegment(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// A check mark in the middle of r: a short stroke down to the right, a long
+// one up, 1.6 units thick, at the target's own pixels.
+void drawCheckMark(DeviceContext& dc, Rect r, ColorRef ink)
+{
+    const double cx = r.left + r.width() / 2.0;
+    const double cy = r.top + r.height() / 2.0;
+    dc.shade(r, [&](double x, double y) -> std::optional<ColorRef> {
+        const double d = std::min(distanceToSegment(x, y, cx - 4, cy, cx - 1.5, cy + 3),
+                                  distanceToSegment(x, y, cx - 1.5, cy + 3, cx + 4, cy - 4));
+        return d < 0.8 ? std::optional<ColorRef>(ink) : std::nullopt;
+    });
 }
 
 }  // namespace
@@ -85,6 +109,9 @@ void MenuPainter::paintPopup(Bitmap& surface, const Menu& popup, const PopupLayo
         const MenuText text = splitMenuText(item.text);
         const int top = r.top + (r.height() - dc.textMetrics().height) / 2;
         dc.drawText(text.label, Rect{layout.labelLeft, top, r.right, r.bottom}, kTextFormat);
+        if ((item.flags & MF_CHECKED) != 0) {
+            drawCheckMark(dc, Rect{r.left, r.top, layout.labelLeft, r.bottom}, textColourOf(item, lit));
+        }
         if (!text.shortcut.empty()) {
             dc.drawText(text.shortcut, Rect{layout.labelLeft, top, layout.shortcutRight, r.bottom},
                         kTextFormat | dt::Right);

@@ -21,6 +21,14 @@ constexpr unsigned kItemStateFlags = MF_GRAYED | MF_DISABLED | MF_SEPARATOR;
 // The notice that the menu has closed: flags 0xFFFF and no menu.
 constexpr unsigned kMenuClosed = 0xFFFF;
 
+// Tells who puts the screen into words of the item highlighted.
+void announce(const WindowSystem& system, const Menu::Item& item, bool inBar)
+{
+    if (Announcements* listener = system.announcements()) {
+        listener->menuItemHighlighted({item.text, inBar, item.isPopup(), item.grayed(), (item.flags & MF_CHECKED) != 0});
+    }
+}
+
 }  // namespace
 
 MenuTracker::MenuTracker(WindowSystem& system, Window& owner) : system_(system), owner_(owner)
@@ -93,6 +101,9 @@ void MenuTracker::run()
     title_ = -1;
     drawBar();
     menuSelect(0, kMenuClosed, 0);
+    if (Announcements* listener = system_.announcements()) {
+        listener->menuClosed();
+    }
     if (chosen_) {
         system_.postMessage(&owner_, WM_COMMAND, static_cast<WParam>(*chosen_), 0);
     }
@@ -280,6 +291,7 @@ void MenuTracker::selectTitle(int index, bool open, bool highlightFirst)
     title_ = index;
     drawBar();
     const Menu::Item& title = bar().items()[static_cast<std::size_t>(index)];
+    announce(system_, title, true);
     if (title.isPopup()) {
         menuSelect(static_cast<WParam>(index), MF_POPUP | (title.flags & kItemStateFlags), bar().handle());
         if (open) {
@@ -353,6 +365,7 @@ void MenuTracker::highlightItem(int index)
     drawPopup();
     if (index >= 0) {
         const Menu::Item& item = menu->items()[static_cast<std::size_t>(index)];
+        announce(system_, item, false);
         menuSelect(static_cast<WParam>(item.id), item.flags & kItemStateFlags, menu->handle());
     }
 }

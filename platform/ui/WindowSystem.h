@@ -6,6 +6,7 @@
 // keyboard focus and the pointer. One WindowSystem runs per process, on one
 // thread, over a Device (the real screen or the headless test device).
 
+#include "platform/ui/Announcements.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Messages.h"
@@ -114,6 +115,9 @@ public:
     void keepClientSize(Window* window, Size size);
     void setMenuHandler(MenuHandler* handler) { menuHandler_ = handler; }
     [[nodiscard]] MenuHandler* menuHandler() const { return menuHandler_; }
+    // Who puts the screen into words; nothing for no one.
+    void setAnnouncements(Announcements* listener) { announcements_ = listener; }
+    [[nodiscard]] Announcements* announcements() const { return announcements_; }
 
     // Classes and windows.
     bool registerClass(WindowClass windowClass);
@@ -237,6 +241,7 @@ private:
 
     std::unique_ptr<Device> device_;
     MenuHandler* menuHandler_ = nullptr;
+    Announcements* announcements_ = nullptr;
     std::map<std::string, std::shared_ptr<const WindowClass>, std::less<>> classes_;
     std::vector<std::unique_ptr<Window>> windows_;  // creation order
     std::unordered_set<const Window*> live_;

@@ -309,6 +309,9 @@ Window* WindowSystem::setFocus(Window* window)
     if (isWindow(window) && focus_ == window) {
         sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(previous), 0);
     }
+    if (announcements_ != nullptr && focus_ == window) {
+        announcements_->focusMoved(window);
+    }
     return previous;
 }
 

@@ -79,6 +79,9 @@ bool WindowSystem::nextMessage(Msg& msg, bool wait)
         if (device_->runIdleStep()) {
             continue;
         }
+        if (announcements_ != nullptr) {
+            announcements_->settled();
+        }
         if (!wait) {
             return false;
         }

@@ -49,6 +49,8 @@ std::vector<MenuItemTemplate> kovaniMenu(bool additions)
     if (additions) {
         // Deviation: the statistics, beside the Hall of Fame.
         other.push_back(MenuItemTemplate::command("&Statistics...", command::Statistics));
+        // Deviation: the game can speak, for a player who plays by ear.
+        other.push_back(MenuItemTemplate::command("Spee&ch", command::Speech));
     }
     return {
         MenuItemTemplate::popup("&Game", std::move(game)),
@@ -105,6 +107,7 @@ const platform::StringTable& kovaniStrings()
         {command::Restart, "Play the deal again from its start"},
         {command::BackToWinnable, "Go back to the latest position that can be won"},
         {command::Statistics, "Display the games played and won"},
+        {command::Speech, "Say the game aloud"},
         {command::Deck, "Choose a new deck design"},
         {command::Preference, "Change default settings"},
         {command::Remove, "Remove a completed card set"},

@@ -8,6 +8,8 @@
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/menus/MenuSystem.h"
 #include "platform/ui/WindowSystem.h"
+#include "shell/HintMarks.h"
+#include "shell/KeyboardMark.h"
 #include "shell/Shell.h"
 
 #include <algorithm>
@@ -389,6 +391,10 @@ std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& 
     for (const Rect& card : marks.marked()) {
         needRows(carryMarkArea(card));
     }
+    const std::optional<Rect>& keyboardMark = shell.keyboardMark();
+    if (keyboardMark && state.paused == 0) {
+        needRows(markedArea(*keyboardMark));
+    }
     if (stockMayAnimate) {
         needRows(stock);
     }
@@ -440,6 +446,10 @@ std::optional<ScreenMismatch> ScreenCheck::allowFor(Shell& shell, const Bitmap& 
                     drawImage(part, {beneath.x, beneath.y}, *image);
                 }
             }
+        }
+        if (keyboardMark && state.paused == 0) {
+            drawKeyboardMark(dc, *keyboardMark);
+            allow("the mark of the keyboard's place");
         }
         if (carried && marks.shown()) {
             marks.paint(dc);
