@@ -155,10 +155,19 @@ void Voice::say(std::string_view words)
         pending_ += ' ';
     }
     pending_ += words;
+    // Each part a sentence of its own.
+    const char last = pending_.back();
+    if (last != '.' && last != '!' && last != '?') {
+        pending_ += '.';
+    }
 }
 
 void Voice::settled()
 {
+    // Back on the board the place is said, unless a command said what it did.
+    if (std::exchange(placeDue_, false) && pending_.empty() && backOnBoard_) {
+        backOnBoard_();
+    }
     if (pending_.empty()) {
         return;
     }
@@ -177,12 +186,17 @@ void Voice::focusMoved(Window* window)
     const bool arrived = &top != lastWindow_;
     lastWindow_ = &top;
     if (&top == board_) {
-        if (arrived && backOnBoard_) {
-            backOnBoard_();
+        if (arrived) {
+            pending_.clear();  // what was said of the window closed
+            placeDue_ = true;
         }
         return;
     }
     if (arrived) {
+        // What was being said of the window before (a menu's item that
+        // opened this one) gives way.
+        pending_.clear();
+        placeDue_ = false;
         say(windowWords(top));
     }
     if (window != &top) {
@@ -201,10 +215,10 @@ void Voice::menuItemHighlighted(const MenuItemFacts& item) { say(menuItemWords(i
 
 void Voice::menuClosed()
 {
-    // The focus stays on the board: the place is said again there.
-    if (system_.focus() != nullptr && &system_.focus()->topLevel() == board_ && backOnBoard_) {
-        backOnBoard_();
-    }
+    // Unless a command opens a window, the board is where the keyboard is
+    // again: its place is said.
+    pending_.clear();
+    placeDue_ = true;
 }
 
 void Voice::helpTopicShown(std::string_view title, std::string_view text)
@@ -273,6 +287,23 @@ std::string Voice::windowWords(const Window& topLevel)
         if (child.visible() && isTextStatic(child) && !labels) {
             addSentence(words, plainLabel(child.text()));
         }
+    }
+    // A box of only buttons (a message box) names them all: the answers.
+    std::vector<std::string> buttons;
+    bool onlyButtons = true;
+    for (const Window* child : children) {
+        if (isClass(*child, "BUTTON") && !isCheckBox(*child)) {
+            buttons.push_back(plainLabel(child->text()));
+        } else if (!isClass(*child, "STATIC")) {
+            onlyButtons = false;
+        }
+    }
+    if (onlyButtons && buttons.size() > 1) {
+        std::string list = "Buttons: ";
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            list += (i == 0 ? "" : ", ") + buttons[i];
+        }
+        addSentence(words, list);
     }
     if (!words.empty() && words.back() != '.' && words.back() != '!' && words.back() != '?') {
         words += '.';

@@ -75,6 +75,8 @@ private:
     std::string pending_;
     platform::Window* board_ = nullptr;
     std::function<void()> backOnBoard_;
+    // The board's place is to be said once the messages at hand are done.
+    bool placeDue_ = false;
     // The top-level window the focus was last in; compared, never followed.
     const platform::Window* lastWindow_ = nullptr;
 };

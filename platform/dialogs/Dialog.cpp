@@ -156,6 +156,8 @@ public:
         }
         if (system_.isWindow(previousFocus_) && previousFocus_->enabled()) {
             system_.setFocus(previousFocus_);
+        } else if (system_.isWindow(owner_) && owner_->enabled() && system_.focus() == nullptr) {
+            system_.setFocus(owner_);  // the owner had not had the keyboard yet
         }
     }
 

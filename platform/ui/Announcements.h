@@ -34,8 +34,8 @@ public:
     virtual void helpTopicShown(std::string_view title, std::string_view text) = 0;
     // The help window's keyboard reached a link.
     virtual void helpLinkHighlighted(std::string_view text) = 0;
-    // Every message that was ready has been handled: what was told since
-    // may be said now, as one.
+    // The messages that the last input made have been handled: what was
+    // told since may be said now, as one.
     virtual void settled() = 0;
 };
 

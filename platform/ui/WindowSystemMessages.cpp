@@ -70,6 +70,11 @@ bool WindowSystem::nextMessage(Msg& msg, bool wait)
             quitCode_.reset();
             return true;
         }
+        // What the last input made to be said is said before the next input
+        // is taken, or before the wait for one.
+        if (announcements_ != nullptr) {
+            announcements_->settled();
+        }
         if (takeInput(msg) || takePaint(msg) || takeTimer(msg)) {
             return true;
         }
@@ -78,9 +83,6 @@ bool WindowSystem::nextMessage(Msg& msg, bool wait)
         }
         if (device_->runIdleStep()) {
             continue;
-        }
-        if (announcements_ != nullptr) {
-            announcements_->settled();
         }
         if (!wait) {
             return false;

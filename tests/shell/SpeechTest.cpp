@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game played by ear: what is said as the keyboard walks the board,
+// moves cards and takes steps back, in the menus, dialogs, message boxes
+// and help, and the mark of the keyboard's place on the board; nothing said
+// with speech off or in the classic game.
+
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/GameState.h"
+#include "platform/helpviewer/HelpViewer.h"
+#include "platform/ui/Controls.h"
+#include "shell/KeyboardMark.h"
+#include "tests/support/SavedGames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kovani {
+namespace {
+
+using namespace platform;
+
+//   1: red 5     2: red 6     3: green 8   4: red 9     5: blue 7
+//   6: purple 6  7: red king  8: red ace   9: green 9, red 8, red 7
+//   10: three cards face down, red 8 the top one
+const std::vector<std::vector<int>> kBoard = {
+    {-30, -31, 5}, {-32, -33, 6}, {-34, -35, 34}, {-36, -37, 9}, {-38, -39, 20},
+    {-40, -41, 45}, {-42, -43, 13}, {-44, -2, 1}, {35, 8, 7}, {-3, -22, -8},
+};
+
+// What the game hands to the speech service, in order.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::string> phrases;
+    int opened = 0;
+};
+
+class RecordingSpeech : public Speech {
+public:
+    explicit RecordingSpeech(std::shared_ptr<Heard> heard) : heard_(std::move(heard)) {}
+    void say(std::string_view phrase) override
+    {
+        const std::lock_guard lock(heard_->mutex);
+        heard_->phrases.emplace_back(phrase);
+    }
+    void stop() override {}
+
+private:
+    std::shared_ptr<Heard> heard_;
+};
+
+class SpeechTest : public test::ShellFixture {
+protected:
+    void startAt(const std::string& ini, bool screenReader = false)
+    {
+        const auto path = folder_.path() / "position.kvn";
+        testsupport::writeSavedGame(path, testsupport::boardOf(kBoard));
+        startGame(ini, path.string(), nullptr, [this, screenReader] {
+            shell->speakThrough({[this] {
+                                     ++heard_->opened;
+                                     return std::make_unique<RecordingSpeech>(heard_);
+                                 },
+                                 [screenReader] { return screenReader; }});
+        });
+    }
+
+    // Everything said since the last look.
+    std::vector<std::string> heard()
+    {
+        const std::lock_guard lock(heard_->mutex);
+        return std::exchange(heard_->phrases, {});
+    }
+    // The last phrase said after the keys, each key pressed and let go.
+    std::string after(std::initializer_list<unsigned> keys, Window* to = nullptr, unsigned modifiers = 0)
+    {
+        for (const unsigned vk : keys) {
+            device->key(to != nullptr ? to : main, vk, modifiers);
+            run();
+        }
+        const std::vector<std::string> phrases = heard();
+        return phrases.empty() ? std::string() : phrases.back();
+    }
+    // Notes the last phrase said so far, as a step of a scripted loop (a
+    // menu, a dialog) that runs on its own.
+    std::function<void()> note()
+    {
+        return [this] {
+            const std::vector<std::string> phrases = heard();
+            said_.push_back(phrases.empty() ? std::string() : phrases.back());
+        };
+    }
+    // Chooses the item of the menu by its letters.
+    void choose(char title, char item)
+    {
+        device->keyDown(main, VK_MENU, modifier::Alt).key(main, static_cast<unsigned>(title), modifier::Alt);
+        device->keyUp(main, VK_MENU).key(main, static_cast<unsigned>(item));
+        run();
+    }
+
+    [[nodiscard]] int count(int column) const { return shell->state().columns[column].count; }
+
+    std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
+    std::vector<std::string> said_;
+    test::TemporaryFolder folder_{"kovani-speech"};
+    static constexpr const char* kSpeaking = "[Defaults]\nSpeech=1\nDeck=2\n";
+};
+
+TEST_F(SpeechTest, TheKeyboardWalkSaysEachPlace)
+{
+    startAt(kSpeaking);
+    const std::vector<std::string> start = heard();
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(start.back(), "Kovani. Foundation 1: empty.");
+    const struct {
+        std::initializer_list<unsigned> keys;
+        const char* words;
+    } walk[] = {
+        {{'3'}, "Column 3: green 8. Under it 2 cards face down."},
+        {{VK_RIGHT}, "Column 4: red 9. Under it 2 cards face down."},
+        {{'0'}, "Column 10: 3 cards face down."},
+        {{'9', VK_UP}, "Column 9: red 8 and 1 more on it. Under it green 9."},
+        {{VK_UP}, "Column 9: green 9 and 2 more on it."},
+        {{VK_DOWN, VK_DOWN}, "Column 9: red 7. Under it red 8, green 9."},
+        {{'S'}, "Stock: 8 deals left."},
+        {{'F'}, "Foundation 1: empty."},
+        {{'F', 'F'}, "Foundation 3: empty."},
+        {{VK_LEFT}, "Foundation 2: empty."},
+        {{VK_TAB}, "Column 2: red 6. Under it 2 cards face down."},
+        {{'W'}, "Column 2: red 6. Under it 2 cards face down."},
+        {{'I'}, "Score 0, 0 moves, 0 seconds."},
+    };
+    for (const auto& step : walk) {
+        EXPECT_EQ(after(step.keys), step.words);
+    }
+}
+
+TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
+{
+    startAt(kSpeaking);
+    (void)heard();
+    // Red 7 from column 9 onto green 8 in column 3.
+    EXPECT_EQ(after({'9', VK_RETURN}), "Lifted red 7.");
+    EXPECT_EQ(after({'3'}), "Column 3: green 8. Under it 2 cards face down. Red 7 goes here.");
+    EXPECT_EQ(after({VK_RETURN}), "Red 7 onto green 8, column 3.");
+    EXPECT_EQ(count(2), 4);
+    // Red 5 does not go on red 9, and goes back when put down where it lay.
+    EXPECT_EQ(after({'1', VK_RETURN, '4'}), "Column 4: red 9. Under it 2 cards face down. Red 5 does not go here.");
+    EXPECT_EQ(after({VK_RETURN}), "Red 5 does not go on red 9.");
+    EXPECT_EQ(after({'1', VK_RETURN, VK_RETURN}), "Red 5 put back.");
+    EXPECT_EQ(count(0), 3);
+    // Home: the ace goes, red 5 does not; a face-down top card turns up.
+    EXPECT_EQ(after({'8', VK_HOME}), "Red 1 sent home.");
+    EXPECT_EQ(shell->state().foundationCounts[0], 1);
+    EXPECT_EQ(after({'1', VK_HOME}), "Red 5 does not go home yet.");
+    EXPECT_EQ(after({'0', VK_RETURN}), "Turned up: red 8.");
+    EXPECT_EQ(after({VK_SPACE}), "Dealt 10 cards; 7 deals left.");
+    // Undo and redo say what they took back and played again.
+    EXPECT_EQ(after({VK_BACK}), "Undone: Dealt 10 cards; 7 deals left.");
+    device->keyDown(main, VK_CONTROL, modifier::Control);
+    EXPECT_EQ(after({'Y'}, nullptr, modifier::Control), "Redone: Dealt 10 cards; 7 deals left.");
+    device->keyUp(main, VK_CONTROL, 0);
+    EXPECT_EQ(offRepaint(), "");
+}
+
+TEST_F(SpeechTest, MenusSayEachItemItsShortcutAndWhetherItIsGrayed)
+{
+    startAt(kSpeaking);
+    (void)heard();
+    // The menus run in a loop of their own: the keys are given at once and
+    // what was said is noted between them.
+    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU).call(note());
+    device->key(main, VK_DOWN).call(note()).key(main, VK_DOWN).call(note());
+    device->key(main, VK_DOWN).key(main, VK_DOWN).call(note());
+    device->key(main, VK_RIGHT).call(note()).key(main, VK_UP).call(note());
+    device->key(main, VK_ESCAPE).key(main, VK_ESCAPE);
+    run();
+    said_.push_back(after({}));
+    EXPECT_EQ(said_, (std::vector<std::string>{
+                         "Game menu. Deal, F2.",
+                         "Deal Number.",
+                         "Restore.",
+                         "Undo, Backspace, unavailable.",
+                         "Other menu. Deck.",
+                         "Speech, checked.",
+                         "Foundation 1: empty.",
+                     }));
+}
+
+TEST_F(SpeechTest, DialogsSayTheirCaptionTextsAndTheFocusedControl)
+{
+    startAt(kSpeaking);
+    (void)heard();
+    // The Preference dialog: the caption, then each control as Tab reaches
+    // it, and a check box as it changes.
+    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'O', modifier::Alt).keyUp(main, VK_MENU);
+    device->key(main, 'P').call([this] {
+        Window* dialog = system->activeWindow();
+        note()();
+        device->key(dialog, VK_TAB).call(note()).key(dialog, VK_TAB).key(dialog, VK_TAB).call(note());
+        device->key(dialog, VK_SPACE).call(note()).key(dialog, VK_ESCAPE);
+    });
+    run();
+    said_.push_back(after({}));
+    EXPECT_EQ(said_, (std::vector<std::string>{
+                         "Preference. Ok, button.",
+                         "Cancel, button.",
+                         "Status bar, check box, checked.",
+                         "Status bar, check box, not checked.",
+                         "Foundation 1: empty.",
+                     }));
+
+    // A message box: its text, then its focused button.
+    said_.clear();
+    (void)after({'9', VK_RETURN, '3', VK_RETURN});
+    device->key(main, VK_F2).call([this] {
+        note()();
+        system->sendMessage(system->activeWindow(), WM_COMMAND, IDNO, 0);
+    });
+    run();
+    ASSERT_EQ(said_.size(), 1u);
+    EXPECT_TRUE(said_[0].starts_with("Kovani. Deal a new game?")) << said_[0];
+    EXPECT_TRUE(said_[0].ends_with("lost. Buttons: Yes, No. No, button.")) << said_[0];
+}
+
+TEST_F(SpeechTest, HelpSaysTheTopicAndEachLinkTheKeyboardReaches)
+{
+    startAt(kSpeaking);
+    (void)heard();
+    device->key(main, VK_F1);
+    run();
+    Window* help = HelpViewer::find();
+    ASSERT_NE(help, nullptr);
+    const std::vector<std::string> words = heard();
+    ASSERT_FALSE(words.empty());
+    EXPECT_TRUE(words.back().starts_with("Help: ")) << words.back();
+    EXPECT_GT(words.back().size(), 40u) << "the topic's text";
+    const std::string link = after({VK_TAB}, help);
+    EXPECT_TRUE(link.ends_with(", link.")) << link;
+}
+
+TEST_F(SpeechTest, NothingIsSaidWithSpeechOffOrInTheClassicGame)
+{
+    const struct {
+        const char* ini;
+        bool screenReader;
+        bool speaks;
+    } cases[] = {
+        {"[Defaults]\n", false, false},
+        {"[Defaults]\n", true, true},
+        {"[Defaults]\nSpeech=0\n", true, false},
+        {"[Defaults]\nSpeech=1\n", false, true},
+        {"[Defaults]\nSpeech=7\n", true, true},
+        {"[Defaults]\nSpeech=1\nClassic=1\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        heard_ = std::make_shared<Heard>();
+        startAt(c.ini, c.screenReader);
+        (void)after({'3', VK_RETURN, '4', VK_RETURN, VK_SPACE});
+        device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU);
+        device->key(main, VK_DOWN).key(main, VK_ESCAPE).key(main, VK_ESCAPE);
+        run();
+        EXPECT_EQ(shell->speaking(), c.speaks);
+        EXPECT_EQ(heard_->opened, c.speaks ? 1 : 0);
+        EXPECT_EQ(heard().empty(), !c.speaks);
+    }
+    // The classic game has no Speech item.
+    EXPECT_FALSE(menuItemText(getMenu(main), command::Speech).has_value());
+}
+
+TEST_F(SpeechTest, TheMenuItemSwitchesSpeechAndKeepsTheChoice)
+{
+    startAt("[Defaults]\n");
+    const auto ini = *profilePath("kovani.ini");
+    const auto speechKey = [&] { return readProfileFile(ini).file.intValue("Defaults", "Speech", -1); };
+    choose('O', 'C');
+    EXPECT_EQ(after({}), "Speech on.");
+    EXPECT_TRUE(shell->speaking());
+    EXPECT_EQ(speechKey(), 1);
+    EXPECT_EQ(after({'1'}), "Column 1: red 5. Under it 2 cards face down.");
+    choose('O', 'C');
+    (void)heard();  // the walk to the item, said while speech was on
+    EXPECT_FALSE(shell->speaking());
+    EXPECT_EQ(speechKey(), 0);
+    EXPECT_EQ(after({'2', VK_SPACE}), "");
+}
+
+// The keyboard's place is framed on the board once the keyboard moves, at
+// the classic pixel scale and a finer one, and the frame goes with the
+// next move of the mouse itself; a repaint always draws what the screen
+// shows.
+TEST_F(SpeechTest, TheKeyboardsPlaceIsMarkedUntilTheMouseMoves)
+{
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        startAt("[Defaults]\nDeck=2\n");
+        device->setPixelScale(scale);
+        run();
+        EXPECT_FALSE(shell->keyboardMark().has_value());
+        (void)after({'9', VK_UP});
+        ASSERT_TRUE(shell->keyboardMark().has_value());
+        const GameState& state = shell->state();
+        const CardRecord& red8 = state.cards[state.columns[8].slots[2]];
+        const CardRecord& red7 = state.cards[state.columns[8].top()];
+        EXPECT_EQ(*shell->keyboardMark(), (Rect{red8.x, red8.y, red8.x + kCardSize, red7.y + kCardSize}));
+        const Point band = Point{red8.x - 2, red8.y + 20} + main->clientArea().topLeft();
+        const Bitmap* shown = device->frame(main);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->pixel(band.x, band.y), toPixel(rgb(86, 180, 233)));
+        EXPECT_EQ(shown->row(band.y * scale + scale - 1)[band.x * scale + scale - 1], toPixel(rgb(86, 180, 233)));
+        expectTheScreenOfAFullRepaint("marked");
+        // Carried cards hide it; put down, it marks the place again.
+        (void)after({VK_RETURN});
+        EXPECT_FALSE(shell->keyboardMark().has_value());
+        (void)after({VK_RETURN});
+        EXPECT_TRUE(shell->keyboardMark().has_value());
+        expectTheScreenOfAFullRepaint("marked again");
+        device->move(main, Point{300, 400} + main->clientArea().topLeft());
+        run();
+        EXPECT_FALSE(shell->keyboardMark().has_value());
+        EXPECT_NE(device->frame(main)->pixel(band.x, band.y), toPixel(rgb(86, 180, 233)));
+        expectTheScreenOfAFullRepaint("no longer marked");
+    }
+}
+
+}  // namespace
+}  // namespace kovani
