@@ -13,11 +13,11 @@ namespace kovani {
 
 namespace {
 
-// The base name of an image's file: face-NN, back-NNN, marker-NNN,
-// frame-NNNN, trophy.
-std::string_view baseName(int id, bool isFace, std::array<char, 16>& buffer)
+// The base name of an image's file: face-NN, marked-face-NN, back-NNN,
+// marker-NNN, frame-NNNN, trophy.
+std::string_view baseName(int id, bool isFace, bool marked, std::array<char, 24>& buffer)
 {
-    const char* format = isFace ? "face-%02d" : id == 54 ? "trophy" : id < 300 ? "back-%d" : id < 1000 ? "marker-%d" : "frame-%d";
+    const char* format = isFace ? (marked ? "marked-face-%02d" : "face-%02d") : id == 54 ? "trophy" : id < 300 ? "back-%d" : id < 1000 ? "marker-%d" : "frame-%d";
     const int length = std::snprintf(buffer.data(), buffer.size(), format, id);
     return {buffer.data(), static_cast<std::size_t>(std::max(0, std::min<int>(length, buffer.size() - 1)))};
 }
@@ -39,8 +39,9 @@ const platform::Bitmap* CardImages::fineImage(int id, bool isFace, int scale)
     auto it = table.find(id);
     if (it == table.end()) {
         std::optional<platform::Bitmap> image;
-        std::array<char, 16> name{};
-        if (const std::optional<platform::Bitmap> art = platform::decodePng(art_(baseName(id, isFace, name)))) {
+        std::array<char, 24> name{};
+        if (const std::optional<platform::Bitmap> art =
+                platform::decodePng(art_(baseName(id, isFace, isFace && colourBlind_, name)))) {
             // A rendition of any size is brought to the image's 56 x 56
             // units at this scale; one of another shape is no card's.
             if (art->width() == art->height()) {
@@ -64,6 +65,19 @@ void CardImages::loadFaceImages()
 
 void CardImages::freeFaceImages() { faces_.reset(); }
 
+void CardImages::setColourBlindFaces(bool on)
+{
+    if (on == colourBlind_) {
+        return;
+    }
+    colourBlind_ = on;
+    // The faces of the other set are decoded again as they are drawn.
+    if (faces_ != nullptr) {
+        faces_ = std::make_unique<FaceTable>();
+    }
+    fineFaces_.clear();
+}
+
 const platform::Bitmap* CardImages::face(int face) const
 {
     if (faces_ == nullptr || face < 1 || face > kFaceCount) {
@@ -73,7 +87,7 @@ const platform::Bitmap* CardImages::face(int face) const
     const auto index = static_cast<std::size_t>(face);
     if (!table.decoded[index]) {
         table.decoded[index] = true;
-        table.images[index] = platform::loadBitmap(resources_, face);
+        table.images[index] = platform::loadBitmap(resources_, colourBlind_ ? kMarkedFaceBase + face : face);
     }
     return table.images[index] ? &*table.images[index] : nullptr;
 }

@@ -43,6 +43,14 @@ public:
     void freeFaceImages();
     [[nodiscard]] bool facesLoaded() const { return faces_ != nullptr; }
 
+    // Deviation: the faces can come from a second set, in inks that
+    // colour-blind eyes tell apart and with each colour's mark; the classic
+    // game has only the one. They are bitmaps kMarkedFaceBase + face, with
+    // renditions "marked-face-NN". Switching takes effect at the next draw.
+    static constexpr int kMarkedFaceBase = 400;
+    void setColourBlindFaces(bool on);
+    [[nodiscard]] bool colourBlindFaces() const { return colourBlind_; }
+
     // Each copies exactly 56 x 56 pixels and returns 1. A face that is not
     // loaded, or a resource that does not exist, draws nothing.
     int drawCardToDC(platform::DeviceContext& dc, int x, int y, int face);
@@ -71,6 +79,7 @@ private:
     std::unique_ptr<FaceTable> faces_;
     std::map<int, std::optional<platform::Bitmap>> others_;
     FineArt art_;
+    bool colourBlind_ = false;
     // The renditions at one pixel scale, faces by face and the others by
     // bitmap id.
     int fineScale_ = 0;

@@ -27,8 +27,14 @@ constexpr int kFrameWidth = 2;
 
 }  // namespace
 
-DeckDialog::DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook)
-    : state_(state), settings_(settings), images_(images), keepDeck_(std::move(keepDeck)), keepLook_(std::move(keepLook))
+DeckDialog::DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook,
+                       KeepFaces keepFaces)
+    : state_(state),
+      settings_(settings),
+      images_(images),
+      keepDeck_(std::move(keepDeck)),
+      keepLook_(std::move(keepLook)),
+      keepFaces_(std::move(keepFaces))
 {
 }
 
@@ -39,6 +45,9 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
         deckSelection_ = static_cast<std::int16_t>(settings_.Deck);
         if (getDlgItem(dialog, kPixelArtId) != nullptr) {
             checkDlgButton(dialog, kPixelArtId, settings_.PixelArt != 0);
+        }
+        if (getDlgItem(dialog, kColourBlindId) != nullptr) {
+            checkDlgButton(dialog, kColourBlindId, settings_.ColourBlindFaces != 0);
         }
         return 1;
     case WM_PAINT:
@@ -121,6 +130,16 @@ void DeckDialog::accept(Window* dialog)
             settings_.PixelArt = pixelArt;
             if (keepLook_) {
                 keepLook_(pixelArt != 0);
+            }
+        }
+    }
+    // Deviation: the faces for colour-blind eyes are chosen here too.
+    if (getDlgItem(dialog, kColourBlindId) != nullptr) {
+        const std::uint16_t colourBlind = isDlgButtonChecked(dialog, kColourBlindId) ? 1 : 0;
+        if (colourBlind != settings_.ColourBlindFaces) {
+            settings_.ColourBlindFaces = colourBlind;
+            if (keepFaces_) {
+                keepFaces_(colourBlind != 0);
             }
         }
     }

@@ -27,6 +27,7 @@ public:
     static constexpr int kOkId = 101;
     static constexpr int kCancelId = 102;
     static constexpr int kPixelArtId = 103;  // "Classic pixel art", where the dialog has it
+    static constexpr int kColourBlindId = 104;  // "Faces for colour-blind eyes", likewise
     static constexpr int kSampleCount = 8;
 
     // Keeps the chosen deck number for the next start (the shell writes it
@@ -34,8 +35,11 @@ public:
     using KeepDeck = std::function<void(int deck)>;
     // Keeps and applies a new choice of "Classic pixel art".
     using KeepLook = std::function<void(bool pixelArt)>;
+    // Keeps and applies a new choice of "Faces for colour-blind eyes".
+    using KeepFaces = std::function<void(bool colourBlind)>;
 
-    DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook = {});
+    DeckDialog(GameState& state, Settings& settings, CardImages& images, KeepDeck keepDeck, KeepLook keepLook = {},
+               KeepFaces keepFaces = {});
 
     // The dialog procedure of "DECK"; the dialog ends with 1 after Ok and 0
     // after Cancel, Esc or Close.
@@ -63,6 +67,7 @@ private:
     CardImages& images_;
     KeepDeck keepDeck_;
     KeepLook keepLook_;
+    KeepFaces keepFaces_;
 
     std::int16_t deckSelection_ = 0;
     // No press has been seen before the first run, so a stray double-click

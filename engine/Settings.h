@@ -25,6 +25,11 @@ struct Settings {
     // pixel art") shows the classic picture magnified instead, as the
     // classic game always does.
     std::uint16_t PixelArt = 0;
+    // Deviation: the classic faces tell their colours apart by hue alone;
+    // ColourBlindFaces=1 (the Deck dialog's "Faces for colour-blind eyes")
+    // draws them in inks that colour-blind eyes tell apart, each colour
+    // with a mark of its own beside the value.
+    std::uint16_t ColourBlindFaces = 0;
     // Deviation: the game speaks through the desktop's speech service:
     // Speech=1 on, Speech=0 off, without the key (or with another value)
     // on exactly when the desktop's screen reader is on.
@@ -40,6 +45,8 @@ struct Settings {
     [[nodiscard]] bool additions() const { return Classic == 0; }
     // Whether a larger window is drawn at the screen's pixels.
     [[nodiscard]] bool sharpDrawing() const { return additions() && PixelArt == 0; }
+    // Whether the cards show the faces for colour-blind eyes.
+    [[nodiscard]] bool colourBlindFaces() const { return additions() && ColourBlindFaces != 0; }
 
     [[nodiscard]] std::uint16_t backId() const;
 };

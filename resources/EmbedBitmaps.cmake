@@ -4,6 +4,7 @@
 # Writes a C++ source with every <dir>/*.bmp as a byte array and one
 # platform::ResourceEntry per file. The file name gives the resource:
 #   face-NN.bmp, back-NNN.bmp, marker-NNN.bmp, frame-NNNN.bmp  bitmap number N
+#   marked-face-NN.bmp                                         bitmap number 400 + NN
 #   trophy.bmp                                                 bitmap 54 "TROPHY"
 #   kovani-icon.bmp                                            icon "KOVANI"
 # Any other name stops the build, so a stray file is noticed at once.
@@ -27,6 +28,11 @@ foreach(path IN LISTS bitmaps)
     set(kind "Bitmap")
     set(id "${CMAKE_MATCH_2}")
     set(name "")
+  elseif(stem MATCHES "^marked-face-0*([1-9][0-9]*)$")
+    # Deviation: the faces for colour-blind eyes, which the classic game lacks.
+    set(kind "Bitmap")
+    math(EXPR id "400 + ${CMAKE_MATCH_1}")
+    set(name "")
   elseif(stem STREQUAL "trophy")
     set(kind "Bitmap")
     set(id 54)
@@ -37,7 +43,7 @@ foreach(path IN LISTS bitmaps)
     set(name "KOVANI")
   else()
     message(FATAL_ERROR "${path}: the file name does not say which resource it is; "
-      "use face-NN, back-NNN, marker-NNN, frame-NNNN, trophy or kovani-icon")
+      "use face-NN, marked-face-NN, back-NNN, marker-NNN, frame-NNNN, trophy or kovani-icon")
   endif()
 
   file(READ "${path}" hex HEX)

@@ -69,6 +69,7 @@ Settings loadSettings()
     // The classic game kept nothing across a close.
     settings.KeepGame = settings.Classic != 0 ? 0 : readFlag("KeepGame", 1);
     settings.PixelArt = settings.Classic != 0 ? 0 : readFlag("PixelArt", 0);
+    settings.ColourBlindFaces = settings.Classic != 0 ? 0 : readFlag("ColourBlindFaces", 0);
     const int speech = readKey("Speech", Settings::kSpeechAsDesktop);
     settings.Speech = settings.Classic != 0         ? std::uint16_t{0}
                     : speech == 0 || speech == 1 ? static_cast<std::uint16_t>(speech)

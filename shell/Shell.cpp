@@ -80,6 +80,12 @@ Shell::Shell(WindowSystem& system, const ResourceModule& resources, const Clock&
                   [this](bool pixelArt) {
                       writeSetting("PixelArt", pixelArt ? 1 : 0);
                       system_.device().setSharpDrawing(settings_.sharpDrawing());
+                  },
+                  [this](bool colourBlind) {
+                      writeSetting("ColourBlindFaces", colourBlind ? 1 : 0);
+                      images_.setColourBlindFaces(settings_.colourBlindFaces());
+                      // Every face on the board is drawn again from the other set.
+                      system_.invalidateRect(mainWindow_, nullptr, true);
                   }),
       preferenceDialog_(settings_, helpFile_, helpOpen_)
 {
@@ -308,6 +314,8 @@ LResult Shell::onCreate(Window* window)
     // their high-definition renditions.
     images_.setFineArt(resources::highDefinitionArt);
     readSettings(settings_, state_, *random_, clock_);
+    // Deviation: the faces may be the ones for colour-blind eyes.
+    images_.setColourBlindFaces(settings_.colourBlindFaces());
     if (settings_.additions()) {
         system_.setMenu(window, createMenu(resources::kovaniMenu(true)));
         accelerators_ = resources::kovaniAccelerators(true);

@@ -33,14 +33,16 @@ void registerSettingsDialogTemplates()
     DialogTemplate look = deck;
     DialogTemplates::instance().add(std::move(deck));
 
-    // The same with the choice of how a larger window is drawn, below the
-    // samples, and the buttons lower.
+    // The same with the choice of how a larger window is drawn and of the
+    // faces for colour-blind eyes, below the samples, and the buttons lower.
     look.name = "DECKLOOK";
-    look.cy = 119;
+    look.cy = 133;
     look.items = {
-        {"BUTTON", "Ok", 101, 23, 98, 31, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {"BUTTON", "Cancel", 102, 93, 98, 34, 14, child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Ok", 101, 23, 112, 31, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Cancel", 102, 93, 112, 34, 14, child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "Classic pixel art", 103, 23, 79, 104, 12, child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Faces for colour-blind eyes", 104, 23, 93, 120, 12,
+         child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
     };
     DialogTemplates::instance().add(std::move(look));
 

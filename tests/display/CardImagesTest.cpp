@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,32 @@ TEST(CardImages, AFinerScaleDrawsTheRenditionAndTheClassicScaleTheClassicImage)
     images.freeFaceImages();
     const Bitmap none = drawn(images, 2, true, 1);
     EXPECT_EQ(none.row(10)[10], kBlack);
+}
+
+// With the faces for colour-blind eyes every face comes from that set, at
+// the classic scale and a finer one, while backs and markers stay; turned
+// off again, even after both were drawn, the classic faces come back.
+TEST(CardImages, ColourBlindFacesReplaceTheFacesAtEveryScaleAndNothingElse)
+{
+    CardImages images(resources::kovaniResources());
+    images.loadFaceImages();
+    images.setFineArt(resources::highDefinitionArt);
+    const Bitmap back = *loadBitmap(resources::kovaniResources(), 101);
+    for (const bool on : {true, false, true}) {
+        images.setColourBlindFaces(on);
+        for (const int face : {1, 27, 52}) {
+            const int id = on ? CardImages::kMarkedFaceBase + face : face;
+            char name[24];
+            std::snprintf(name, sizeof name, on ? "marked-face-%02d" : "face-%02d", face);
+            const Bitmap classic = *loadBitmap(resources::kovaniResources(), id);
+            EXPECT_TRUE(shows(drawn(images, 1, true, face), classic)) << name << " at the classic scale";
+            EXPECT_TRUE(shows(drawn(images, 3, true, face), rendition(name, 3))) << name << " at 3";
+        }
+        EXPECT_TRUE(shows(drawn(images, 1, false, 101), back)) << "the back, faces " << on;
+        EXPECT_TRUE(shows(drawn(images, 3, false, 101), rendition("back-101", 3))) << "the back, faces " << on;
+    }
+    // The sets differ, or the checks above prove nothing.
+    EXPECT_FALSE(shows(drawn(images, 1, true, 1), *loadBitmap(resources::kovaniResources(), 1)));
 }
 
 TEST(CardImages, WithoutARenditionTheClassicImageIsMagnified)

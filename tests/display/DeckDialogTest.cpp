@@ -91,8 +91,13 @@ protected:
     test::BoardWindow board;
     std::vector<int> kept;  // what the dialog asked to keep, in order
     std::vector<bool> looks;  // the choices of "Classic pixel art" it asked to keep
-    DeckDialog deck{board.state, board.settings, board.images, [this](int d) { kept.push_back(d); },
-                    [this](bool pixelArt) { looks.push_back(pixelArt); }};
+    std::vector<bool> faceSets;  // the choices of "Faces for colour-blind eyes"
+    DeckDialog deck{board.state,
+                    board.settings,
+                    board.images,
+                    [this](int d) { kept.push_back(d); },
+                    [this](bool pixelArt) { looks.push_back(pixelArt); },
+                    [this](bool colourBlind) { faceSets.push_back(colourBlind); }};
 };
 
 // The eight backs in two rows of four, 15 pixels apart and from the edges,
@@ -327,6 +332,92 @@ TEST_F(DeckDialogTest, ClassicPixelArtIsShownAndKeptOnlyWhenOkChangesIt)
               1);
     EXPECT_TRUE(looks.empty());
     EXPECT_EQ(board.settings.PixelArt, 1);
+}
+
+// "Faces for colour-blind eyes" likewise, each box on its own: a change of
+// one keeps nothing of the other.
+TEST_F(DeckDialogTest, ColourBlindFacesAreShownAndKeptOnlyWhenOkChangesThem)
+{
+    const DialogTemplate* look = findDialogTemplate("DECKLOOK");
+    ASSERT_NE(look, nullptr);
+    struct Case {
+        const char* name;
+        int before;
+        int toggled;  // the box clicked, or 0
+        bool ok;
+        int after;
+        std::vector<bool> kept;
+    };
+    const Case cases[] = {
+        {"checked and Ok", 0, DeckDialog::kColourBlindId, true, 1, {true}},
+        {"cleared and Ok", 1, DeckDialog::kColourBlindId, true, 0, {false}},
+        {"left and Ok", 1, 0, true, 1, {}},
+        {"checked and cancelled", 0, DeckDialog::kColourBlindId, false, 0, {}},
+        {"the other box and Ok", 1, DeckDialog::kPixelArtId, true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        board.settings.ColourBlindFaces = static_cast<std::uint16_t>(c.before);
+        board.settings.PixelArt = 0;
+        faceSets.clear();
+        looks.clear();
+        bool shownChecked = false;
+        const int result = run(
+            [&](Window* d) {
+                shownChecked = isDlgButtonChecked(d, DeckDialog::kColourBlindId);
+                if (c.toggled != 0) {
+                    board.device->click(d, centreOf(getDlgItem(d, c.toggled)));
+                }
+                board.device->click(d, centreOf(getDlgItem(d, c.ok ? DeckDialog::kOkId : DeckDialog::kCancelId)));
+            },
+            look);
+        EXPECT_EQ(result, c.ok ? 1 : 0) << c.name;
+        EXPECT_EQ(shownChecked, c.before != 0) << c.name;
+        EXPECT_EQ(board.settings.ColourBlindFaces, c.after) << c.name;
+        EXPECT_EQ(faceSets, c.kept) << c.name;
+        EXPECT_EQ(looks.size(), c.toggled == DeckDialog::kPixelArtId && c.ok ? 1u : 0u) << c.name;
+        EXPECT_TRUE(board.device->scriptEmpty()) << c.name;
+    }
+    // The classic dialog has no such box, and Ok changes no faces.
+    board.settings.ColourBlindFaces = 1;
+    faceSets.clear();
+    EXPECT_EQ(run([&](Window* d) {
+                  EXPECT_EQ(getDlgItem(d, DeckDialog::kColourBlindId), nullptr);
+                  board.device->key(d, VK_RETURN);
+              }),
+              1);
+    EXPECT_TRUE(faceSets.empty());
+    EXPECT_EQ(board.settings.ColourBlindFaces, 1);
+}
+
+// Below the samples the two boxes and the buttons stand one under another,
+// apart and inside the dialog, each box wide enough for its text.
+TEST_F(DeckDialogTest, TheDialogWithBothBoxesFitsThemBelowTheSamples)
+{
+    const DialogTemplate* look = findDialogTemplate("DECKLOOK");
+    ASSERT_NE(look, nullptr);
+    run(
+        [&](Window* d) {
+            const Rect client = d->clientArea();
+            const int ids[] = {DeckDialog::kPixelArtId, DeckDialog::kColourBlindId, DeckDialog::kOkId,
+                               DeckDialog::kCancelId};
+            std::vector<Rect> rects;
+            for (const int id : ids) {
+                Window* item = getDlgItem(d, id);
+                ASSERT_NE(item, nullptr) << id;
+                const Rect r = item->rect();
+                EXPECT_GE(r.top, client.top + 150) << id << " overlaps the samples";
+                EXPECT_LE(r.right, client.right) << id;
+                EXPECT_LE(r.bottom, client.bottom) << id;
+                for (const Rect& other : rects) {
+                    EXPECT_TRUE(r.top >= other.bottom || r.left >= other.right || r.right <= other.left) << id;
+                }
+                rects.push_back(r);
+            }
+            const Bitmap drawn = testsupport::cut(*board.device->frame(d), client);
+            (void)testsupport::savePicture(drawn, "deck-dialog-both-boxes");
+            board.device->key(d, VK_ESCAPE);
+        },
+        look);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the compiled-in art: every image the game asks for is there, has
 // the size the board layout depends on, and is a 16-colour picture in the
-// sixteen VGA colours. The BMP files are read here with a parser of our own
+// sixteen VGA colours (the faces for colour-blind eyes in black, white,
+// silver and an ink of each colour's own). The BMP files are read here with a parser of our own
 // so that these checks do not depend on the drawing library.
 
 #include "resources/Resources.h"
@@ -127,6 +128,7 @@ std::vector<Expected> expectedImages()
         }
     };
     card(1, 52);        // faces
+    card(401, 452);     // the faces for colour-blind eyes
     card(101, 104);     // backs
     card(201, 204);
     card(301, 302);     // markers
@@ -170,11 +172,42 @@ TEST(Resources, EveryImageIsThereWithItsSizeInSixteenVgaColours)
         EXPECT_EQ(picture->height, e.height);
         EXPECT_EQ(picture->bitsPerPixel, 4);
         std::set<int> used(picture->pixels.begin(), picture->pixels.end());
+        if (e.id > 400) {
+            continue;  // below
+        }
         for (int index : used) {
             ASSERT_LT(static_cast<std::size_t>(index), picture->palette.size());
             const Rgb c = picture->palette[static_cast<std::size_t>(index)];
             EXPECT_NE(std::find(kVga.begin(), kVga.end(), c), kVga.end())
                 << "palette entry " << index << " is (" << c.r << ", " << c.g << ", " << c.b << ")";
+        }
+    }
+}
+
+// Each face for colour-blind eyes shows black, white, the silver shadow and
+// one ink that is no VGA colour: the same for the 13 faces of a colour and
+// another for each colour.
+TEST(Resources, MarkedFacesHaveOneInkOfTheirColourEach)
+{
+    constexpr Rgb kSilver{192, 192, 192};
+    std::vector<Rgb> inks;
+    for (int face = 1; face <= 52; ++face) {
+        SCOPED_TRACE("marked face " + std::to_string(face));
+        const Picture picture = bitmap(400 + face);
+        std::vector<Rgb> others;
+        for (const std::uint8_t index : std::set<std::uint8_t>(picture.pixels.begin(), picture.pixels.end())) {
+            const Rgb c = picture.palette.at(index);
+            if (c != kVga[0] && c != kVga[15] && c != kSilver) {
+                others.push_back(c);
+            }
+        }
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(std::find(kVga.begin(), kVga.end(), others[0]), kVga.end());
+        if ((face - 1) % 13 == 0) {
+            EXPECT_EQ(std::find(inks.begin(), inks.end(), others[0]), inks.end()) << "an ink of another colour";
+            inks.push_back(others[0]);
+        } else {
+            EXPECT_EQ(others[0], inks.back());
         }
     }
 }

@@ -4,8 +4,10 @@
 
 #include "tests/shell/ShellFixture.h"
 
+#include "display/DeckDialog.h"
 #include "display/StatusLine.h"
 #include "platform/dialogs/DialogItems.h"
+#include "platform/gdi/BitmapLoading.h"
 #include "platform/helpviewer/HelpViewer.h"
 #include "platform/ui/Controls.h"
 #include "shell/PreferenceDialog.h"
@@ -91,6 +93,42 @@ TEST_F(DeckCommandTest, OkRewritesTheSameDeckAndCancelLeavesEverythingAsItWas)
         EXPECT_TRUE(shell->state() == before) << c.name;
         EXPECT_TRUE(showsBitmap(600, 10, 104)) << c.name;
     }
+}
+
+// "Faces for colour-blind eyes" and Ok: the faces on the board are drawn
+// from the other set at once, and the next start keeps them, but not the
+// classic game, which ignores the key.
+TEST_F(DeckCommandTest, ColourBlindFacesShowOnTheBoardAtOnceAndAtTheNextStart)
+{
+    // Every column's top card, those the dialog covered and the others.
+    const auto showsTopFace = [this](bool marked) {
+        for (const Column& column : shell->state().columns) {
+            const CardRecord& top = shell->state().cards[column.top()];
+            const std::optional<Bitmap> face =
+                loadBitmap(resources::kovaniResources(), (marked ? CardImages::kMarkedFaceBase : 0) + top.face);
+            if (!face || !showsImage(top.x, top.y, *face, kCardSize)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    startWith("[Defaults]\nDeck=2\n");
+    ASSERT_TRUE(showsTopFace(false));
+    device->call([this] {
+        Window* d = system->activeWindow();
+        device->click(d, centreOf(getDlgItem(d, DeckDialog::kColourBlindId)));
+        device->click(d, centreOf(getDlgItem(d, DeckDialog::kOkId)));
+    });
+    system->postMessage(main, WM_COMMAND, command::Deck, 0);
+    run();
+    EXPECT_TRUE(shell->settings().colourBlindFaces());
+    EXPECT_EQ(iniText(), "[Defaults]\nDeck=2\nColourBlindFaces=1\n");
+    EXPECT_TRUE(showsTopFace(true)) << "at once";
+
+    startWith("[Defaults]\nDeck=2\nColourBlindFaces=1\n");
+    EXPECT_TRUE(showsTopFace(true)) << "at the next start";
+    startWith("[Defaults]\nDeck=2\nColourBlindFaces=1\nClassic=1\n");
+    EXPECT_TRUE(showsTopFace(false)) << "in the classic game";
 }
 
 // --- Preference -------------------------------------------------------------

@@ -107,6 +107,36 @@ TEST_F(SettingsStoreTest, SharpDrawingUnlessPixelArtOrClassic)
     }
 }
 
+// The faces for colour-blind eyes are shown for any nonzero value, and
+// never in the classic game, which has no such key; what is written is
+// read back.
+TEST_F(SettingsStoreTest, ColourBlindFacesOnlyWhenAskedAndNeverInTheClassicGame)
+{
+    const struct {
+        const char* ini;
+        std::uint16_t kept;
+        bool shown;
+    } cases[] = {
+        {"[Defaults]\n", 0, false},
+        {"[Defaults]\nColourBlindFaces=0\n", 0, false},
+        {"[Defaults]\nColourBlindFaces=1\n", 1, true},
+        {"[Defaults]\nColourBlindFaces=-3\n", 1, true},
+        {"[Defaults]\nClassic=1\nColourBlindFaces=1\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.ini);
+        const Settings s = loadSettings();
+        EXPECT_EQ(s.ColourBlindFaces, c.kept) << c.ini;
+        EXPECT_EQ(s.colourBlindFaces(), c.shown) << c.ini;
+    }
+    writeIni("[Defaults]\nDeck=3\n");
+    ASSERT_TRUE(writeSetting("ColourBlindFaces", 1));
+    EXPECT_TRUE(loadSettings().colourBlindFaces());
+    ASSERT_TRUE(writeSetting("ColourBlindFaces", 0));
+    EXPECT_FALSE(loadSettings().colourBlindFaces());
+    EXPECT_EQ(loadSettings().Deck, 3);
+}
+
 TEST_F(SettingsStoreTest, WritingKeepsTheRestOfTheFile)
 {
     writeIni("; my notes\n[Window]\nleft=3\n\n[Defaults]\nDeck=5\nBeep=1\n\n[Extra]\nkeep=yes\n");

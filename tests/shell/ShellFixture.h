@@ -188,7 +188,8 @@ protected:
     // The folder each test starts in.
     [[nodiscard]] const std::filesystem::path& workFolder() const { return workFolder_.path(); }
 
-private:
+    // True when the board shows the top `rows` rows of `image` at (x, y) of
+    // the client area.
     bool showsImage(int x, int y, const platform::Bitmap& image, int rows) const
     {
         const platform::Rect client = main->clientArea();
@@ -197,6 +198,7 @@ private:
         return testsupport::differingPixels(testsupport::cut(main->surface(), place), top) == 0;
     }
 
+private:
     TemporaryFolder workFolder_{"kovani-shell"};
     std::filesystem::path home_;
 };

@@ -47,6 +47,10 @@ def all_images(scale=1):
     images = {}
     for face, canvas in faces.all_faces(scale).items():
         images[f"face-{face:02d}.bmp"] = canvas
+    # Deviation: a second set of faces, in inks that colour-blind eyes tell
+    # apart and with each colour's mark, which the classic game lacks.
+    for face, canvas in faces.all_faces(scale, marked=True).items():
+        images[f"marked-face-{face:02d}.bmp"] = canvas
     images["back-101.bmp"] = scenery.sunset(scale=scale)
     images["back-102.bmp"] = scenery.mountains(scale=scale)
     images["back-103.bmp"] = patterns.maze(scale)
@@ -109,6 +113,11 @@ def write_sheets(directory, images):
         [images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
          images["kovani-icon.bmp"]] + [images[f"frame-{2020 + 4 * n}.bmp"] for n in range(4)],
     ], scale=2)
+    marked = [[images[f"marked-face-{f:02d}.bmp"] for f in range(s * 13 + 1, s * 13 + 14)] for s in range(4)]
+    sheet.write_sheet(os.path.join(directory, "marked-faces.png"), marked)
+    sheet.write_sheet(os.path.join(directory, "marked-columns.png"), [[
+        sheet.column_view(images[back], [images[f"marked-face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 37 - n, 52 - n, 10 + n)])
+        for n, back in enumerate(backs)]])
     sheet.write_sheet(os.path.join(directory, "emblems.png"), [[
         images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
         images["kovani-icon.bmp"]]], scale=5)
@@ -129,6 +138,12 @@ def write_hd_sheets(directory, images):
     columns = [sheet.column_view(images[back], [images[f"face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 52 - n)])
                for n, back in enumerate(backs[:4])]
     sheet.write_hd_sheet(os.path.join(directory, "hd-columns.png"), [columns])
+    sheet.write_hd_sheet(os.path.join(directory, "hd-marked-faces.png"), [
+        [images[f"marked-face-{f:02d}.bmp"] for f in (1, 10, 13, 15)],
+        [images[f"marked-face-{f:02d}.bmp"] for f in (29, 36, 47, 52)]])
+    sheet.write_hd_sheet(os.path.join(directory, "hd-marked-columns.png"), [[
+        sheet.column_view(images[back], [images[f"marked-face-{f:02d}.bmp"] for f in (13 - n, 25 - n, 52 - n)])
+        for n, back in enumerate(backs[:4])]])
     sheet.write_hd_sheet(os.path.join(directory, "hd-emblems.png"), [[
         images["marker-301.bmp"], images["marker-302.bmp"], images["trophy.bmp"],
         images["kovani-icon.bmp"]]])

@@ -62,29 +62,36 @@ def cell(v):
     return int(math.floor(v + 0.5))
 
 
-def surface(width, height, fill=BLACK, scale=1):
+def surface(width, height, fill=BLACK, scale=1, palette=VGA):
     """A surface of width x height classic units: the paletted Canvas at
-    scale 1, a full-colour one with scale x scale pixels per unit above."""
+    scale 1, a full-colour one with scale x scale pixels per unit above.
+    The palette says what each of the sixteen colours is; every classic
+    image has the VGA one."""
     if scale == 1:
-        return Canvas(width, height, fill)
+        return Canvas(width, height, fill, palette)
     from hdcanvas import HdCanvas
-    return HdCanvas(width, height, fill, scale)
+    return HdCanvas(width, height, fill, scale, palette)
 
 
 class Canvas:
     scale = 1
 
-    def __init__(self, width, height, fill=BLACK):
+    def __init__(self, width, height, fill=BLACK, palette=VGA):
         self.width = width
         self.height = height
+        self.palette = palette
         self.pixels = [[fill] * width for _ in range(height)]
         self.clip = (0, 0, width, height)
 
     def copy(self):
-        other = Canvas(self.width, self.height)
+        other = Canvas(self.width, self.height, palette=self.palette)
         other.pixels = [row[:] for row in self.pixels]
         other.clip = self.clip
         return other
+
+    def rgb_rows(self):
+        """The pixels as rows of (r, g, b), through the palette."""
+        return [[self.palette[c] for c in row] for row in self.pixels]
 
     def set_clip(self, x0, y0, x1, y1):
         """Restricts drawing to x0 <= x < x1, y0 <= y < y1."""

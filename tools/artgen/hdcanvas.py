@@ -20,18 +20,18 @@ EDGE = 24           # a change of colour (0-255) between pixels that is an edge
 ELLIPSE_STEPS = 96  # straight pieces of a full ellipse
 
 
-def resolve(colour):
+def resolve(colour, palette=VGA):
     """A colour as (r, g, b, alpha), or None for nothing drawn."""
     if colour is None:
         return None
     if isinstance(colour, Blend):
         t = max(0.0, min(1.0, colour.mix))
-        r2, g2, b2 = VGA[colour.second]
+        r2, g2, b2 = palette[colour.second]
         if colour.first is None:
             return (r2, g2, b2, t)
-        r1, g1, b1 = VGA[colour.first]
+        r1, g1, b1 = palette[colour.first]
         return (r1 + (r2 - r1) * t, g1 + (g2 - g1) * t, b1 + (b2 - b1) * t, 1.0)
-    r, g, b = VGA[colour]
+    r, g, b = palette[colour]
     return (r, g, b, 1.0)
 
 
@@ -43,16 +43,17 @@ def _differs(a, b):
 
 
 class HdCanvas:
-    def __init__(self, width, height, fill=0, scale=6):
+    def __init__(self, width, height, fill=0, scale=6, palette=VGA):
         self.width = width
         self.height = height
         self.scale = scale
-        r, g, b = VGA[fill]
+        self.palette = palette
+        r, g, b = palette[fill]
         self.rgb = [[(r, g, b)] * (width * scale) for _ in range(height * scale)]
         self.clip = (0, 0, width, height)
 
     def copy(self):
-        other = HdCanvas(self.width, self.height, 0, self.scale)
+        other = HdCanvas(self.width, self.height, 0, self.scale, self.palette)
         other.rgb = [row[:] for row in self.rgb]
         other.clip = self.clip
         return other
@@ -79,7 +80,7 @@ class HdCanvas:
 
     def _box(self, x0, y0, x1, y1, colour):
         """Fills whole pixels x0 <= x < x1, y0 <= y < y1 within the clip."""
-        colour = resolve(colour)
+        colour = resolve(colour, self.palette)
         if colour is None:
             return
         cx0, cy0, cx1, cy1 = self._pixel_clip()
@@ -137,9 +138,11 @@ class HdCanvas:
         self.fill_path(rings, colour, nonzero=True)
 
     def paste(self, other, x, y, transparent=None):
+        """Copies another surface of the same scale (a classic Canvas at
+        scale 1) in, whatever its palette."""
         s = self.scale
         width = self.width * s
-        for dy, line in enumerate(other.rgb):
+        for dy, line in enumerate(other.rgb if isinstance(other, HdCanvas) else other.rgb_rows()):
             yy = y * s + dy
             if 0 <= yy < len(self.rgb):
                 start = x * s
@@ -170,7 +173,7 @@ class HdCanvas:
     def fill_path(self, rings, colour, nonzero):
         """Fills closed polygons given in classic units, by the nonzero or
         the even-odd rule, antialiased by each pixel's covered share."""
-        colour = resolve(colour)
+        colour = resolve(colour, self.palette)
         if colour is None:
             return
         s = self.scale
@@ -238,7 +241,7 @@ class HdCanvas:
         inv = 1.0 / s
 
         def sample(px, py):
-            return resolve(paint(px * inv - 0.5, py * inv - 0.5))
+            return resolve(paint(px * inv - 0.5, py * inv - 0.5), self.palette)
 
         grid = [[sample(x + 0.5, y + 0.5) for x in range(px0, px1)] for y in range(py0, py1)]
         w, h = px1 - px0, py1 - py0

@@ -5,11 +5,9 @@ the game embeds, and PNG contact sheets for looking at the art."""
 import struct
 import zlib
 
-from canvas import VGA
-
 
 def bmp_bytes(canvas):
-    """A 4-bit, uncompressed, bottom-up BMP with the VGA palette."""
+    """A 4-bit, uncompressed, bottom-up BMP with the canvas's palette."""
     row_bytes = ((canvas.width * 4 + 31) // 32) * 4
     pixel_offset = 14 + 40 + 16 * 4
     image_size = row_bytes * canvas.height
@@ -27,7 +25,7 @@ def bmp_bytes(canvas):
     out += struct.pack("<I", image_size)                   # 34, 4: image size
     out += struct.pack("<ii", 0, 0)                        # 38, 8: resolution, unused
     out += struct.pack("<II", 16, 0)                       # 46, 8: colours used, important
-    for r, g, b in VGA:                                    # 54, 64: palette as B, G, R, 0
+    for r, g, b in canvas.palette:                         # 54, 64: palette as B, G, R, 0
         out += bytes((b, g, r, 0))
     for y in range(canvas.height - 1, -1, -1):
         row = canvas.pixels[y]

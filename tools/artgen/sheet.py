@@ -3,7 +3,7 @@
 with the columns of the game simulated so that the visible strips of covered
 cards can be judged."""
 
-from canvas import Canvas, VGA, GREEN
+from canvas import VGA, GREEN
 from hdcanvas import HdCanvas
 from imagefiles import png_bytes
 
@@ -11,12 +11,10 @@ from imagefiles import png_bytes
 def column_view(back, faces):
     """A column: four face-down cards (5 pixels each show), then face-up
     cards of which only the top 15 pixels show, the last one whole; of
-    high-definition images when the back is one."""
+    high-definition images when the back is one. The column is in full
+    colour, so faces of another palette than the back's keep their inks."""
     height = 5 * 4 + 15 * (len(faces) - 1) + 56
-    if isinstance(back, HdCanvas):
-        canvas = HdCanvas(56, height, GREEN, back.scale)
-    else:
-        canvas = Canvas(56, height, GREEN)
+    canvas = HdCanvas(56, height, GREEN, back.scale)
     y = 0
     for _ in range(4):
         canvas.paste(back, 0, y)
@@ -28,10 +26,11 @@ def column_view(back, faces):
 
 
 def write_sheet(path, rows, scale=3, gap=6, background=GREEN):
-    """Rows is a list of lists of canvases, laid out top to bottom."""
+    """Rows is a list of lists of classic-size canvases, laid out top to
+    bottom and enlarged."""
     width = max(sum(c.width for c in row) + gap * (len(row) + 1) for row in rows)
     height = sum(max(c.height for c in row) for row in rows) + gap * (len(rows) + 1)
-    board = Canvas(width, height, background)
+    board = HdCanvas(width, height, background, 1)
     y = gap
     for row in rows:
         x = gap
@@ -40,8 +39,8 @@ def write_sheet(path, rows, scale=3, gap=6, background=GREEN):
             x += image.width + gap
         y += max(c.height for c in row) + gap
     out = []
-    for row in board.pixels:
-        line = [VGA[c] for c in row for _ in range(scale)]
+    for row in board.rgb_rows():
+        line = [pixel for pixel in row for _ in range(scale)]
         out.extend([line] * scale)
     with open(path, "wb") as f:
         f.write(png_bytes(width * scale, height * scale, out))

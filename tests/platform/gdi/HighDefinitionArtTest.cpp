@@ -41,6 +41,8 @@ std::vector<std::string> allArt()
     for (int face = 1; face <= 52; ++face) {
         std::snprintf(name, sizeof name, "face-%02d", face);
         names.emplace_back(name);
+        std::snprintf(name, sizeof name, "marked-face-%02d", face);
+        names.emplace_back(name);
     }
     for (const int back : {101, 102, 103, 104, 201, 202, 203, 204}) {
         names.push_back("back-" + std::to_string(back));
@@ -69,7 +71,9 @@ std::optional<Bitmap> classicImage(const std::string& name)
     if (name == "trophy") {
         return loadBitmap(art, "TROPHY");
     }
-    return loadBitmap(art, std::stoi(name.substr(name.find('-') + 1)));
+    // The faces for colour-blind eyes are bitmaps 401 to 452.
+    const int offset = name.starts_with("marked-") ? 400 : 0;
+    return loadBitmap(art, offset + std::stoi(name.substr(name.rfind('-') + 1)));
 }
 
 std::optional<Bitmap> renditionAtClassicSize(const std::string& name, Size classic)
@@ -146,6 +150,8 @@ TEST(HighDefinitionArt, TheComparisonTellsAnotherImageOrAShiftedOneApart)
         {"back-201", "back-203", 0, 0}, {"marker-301", "marker-302", 0, 0}, {"frame-2020", "frame-2024", 0, 0},
         {"face-13", "face-13", 2, 0},  {"face-13", "face-13", 0, -2},  {"back-102", "back-102", 0, 2},
         {"back-204", "back-204", -2, 0}, {"kovani-icon", "kovani-icon", 2, 0}, {"trophy", "trophy", 0, 2},
+        {"marked-face-01", "face-01", 0, 0}, {"marked-face-27", "marked-face-40", 0, 0},
+        {"marked-face-13", "marked-face-13", 2, 0},
     };
     for (const Case& c : cases) {
         const std::optional<Bitmap> classic = classicImage(c.classic);
