@@ -7,6 +7,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
 
+#include <array>
+#include <string>
 #include <utility>
 
 namespace kovani {
@@ -49,7 +51,16 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
         if (getDlgItem(dialog, kColourBlindId) != nullptr) {
             checkDlgButton(dialog, kColourBlindId, settings_.ColourBlindFaces != 0);
         }
+        if (getDlgItem(dialog, kPixelArtId) != nullptr) {
+            // Told once the dialog has said its caption and focus.
+            ui().postMessage(dialog, kTellChoice, 0, 0);
+        }
         return 1;
+    case kTellChoice:
+        tellChoice();
+        return 1;
+    case WM_DIALOGKEY:
+        return getDlgItem(dialog, kPixelArtId) != nullptr && onKey(dialog, wParam) ? 1 : 0;
     case WM_PAINT:
         onPaint(dialog);
         // The default handling validates what is left of the paint.
@@ -79,6 +90,45 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
         return endDialogOnClose(dialog, wParam);
     default:
         return 0;
+    }
+}
+
+std::string DeckDialog::choiceWords(int index)
+{
+    static constexpr std::array<const char*, kSampleCount> names = {
+        "sunset", "mountains at night", "maze", "checkerboard", "solids", "balloon", "fruit and wine", "brush strokes",
+    };
+    if (index < 0 || index >= kSampleCount) {
+        return {};
+    }
+    return "Back " + std::to_string(index + 1) + " of " + std::to_string(kSampleCount) + ": "
+         + names[static_cast<std::size_t>(index)] + ".";
+}
+
+// Deviation: the classic dialog chose a back with the mouse only; the
+// arrow keys choose one here (left and right along a row, up and down
+// between the rows), and the choice is told to a player who listens.
+bool DeckDialog::onKey(Window* dialog, WParam key)
+{
+    int next = deckSelection_;
+    switch (key) {
+    case VK_LEFT: next = (next + kSampleCount - 1) % kSampleCount; break;
+    case VK_RIGHT: next = (next + 1) % kSampleCount; break;
+    case VK_UP:
+    case VK_DOWN: next = (next + kSamplesPerRow) % kSampleCount; break;
+    default: return false;
+    }
+    const int old = deckSelection_;
+    deckSelection_ = static_cast<std::int16_t>(next);
+    drawDeckFrame(dialog, deckSelection_, old);
+    tellChoice();
+    return true;
+}
+
+void DeckDialog::tellChoice() const
+{
+    if (Announcements* listener = ui().announcements()) {
+        listener->told(choiceWords(deckSelection_));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 class Window;
@@ -29,6 +30,8 @@ public:
     static constexpr int kPixelArtId = 103;  // "Classic pixel art", where the dialog has it
     static constexpr int kColourBlindId = 104;  // "Faces for colour-blind eyes", likewise
     static constexpr int kSampleCount = 8;
+    // Posted to itself once it shows: the choice is told.
+    static constexpr unsigned kTellChoice = platform::WM_USER + 20;
 
     // Keeps the chosen deck number for the next start (the shell writes it
     // to the settings file).
@@ -57,7 +60,15 @@ public:
     [[nodiscard]] std::int16_t deckSampleHit() const { return deckSampleHit_; }
     [[nodiscard]] const std::array<Point16, kSampleCount>& deckSamplePos() const { return deckSamplePos_; }
 
+    // The sample chosen in words: "Back 3 of 8: maze.".
+    [[nodiscard]] static std::string choiceWords(int index);
+
 private:
+    // Where the dialog has the choices of the larger window: the arrow keys
+    // choose a sample, and what is chosen is told.
+    bool onKey(platform::Window* dialog, platform::WParam key);
+    void tellChoice() const;
+
     void onPaint(platform::Window* dialog);
     void onButtonDown(platform::Window* dialog, platform::LParam lParam);
     void accept(platform::Window* dialog);

@@ -57,6 +57,7 @@ public:
     void menuClosed() override;
     void helpTopicShown(std::string_view title, std::string_view text) override;
     void helpLinkHighlighted(std::string_view text) override;
+    void told(std::string_view words) override { say(words); }
 
     // A control as it is said: its label, its kind and its state, "Timed
     // game, check box, checked".

@@ -177,6 +177,9 @@ bool isDialogMessage(Window* dialog, Msg& msg)
     if (msg.message == WM_CHAR) {
         return (code & DLGC_WANTCHARS) == 0 && pressMnemonic(system, *dialog, static_cast<unsigned>(msg.wParam));
     }
+    if (system.sendMessage(dialog, WM_DIALOGKEY, msg.wParam, 0) != 0) {
+        return true;
+    }
     switch (msg.wParam) {
     case VK_TAB:
         if ((code & DLGC_WANTTAB) != 0) {

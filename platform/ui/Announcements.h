@@ -32,6 +32,9 @@ public:
     virtual void menuClosed() = 0;
     // The help window shows a topic: its title and its text.
     virtual void helpTopicShown(std::string_view title, std::string_view text) = 0;
+    // A window tells what is chosen in a choice it draws itself, without a
+    // control ("Back 3 of 8: maze").
+    virtual void told(std::string_view words) = 0;
     // The help window's keyboard reached a link.
     virtual void helpLinkHighlighted(std::string_view text) = 0;
     // The messages that the last input made have been handled: what was

@@ -73,6 +73,10 @@ inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 inline constexpr unsigned WM_RBUTTONUP = 0x0205;
 inline constexpr unsigned WM_MOUSEWHEEL = 0x020A;
 inline constexpr unsigned WM_USER = 0x0400;
+// Our own: a key pressed in a dialog, offered to the dialog's procedure
+// before the dialog's own keys (wParam: the virtual-key code); a procedure
+// that answers nonzero has taken it. For choices a dialog draws itself.
+inline constexpr unsigned WM_DIALOGKEY = 0x0380;
 
 // WM_SYSCOMMAND codes (compare with the low four bits cleared).
 inline constexpr WParam SC_CLOSE = 0xF060;
