@@ -10,9 +10,14 @@
 
 #include <sys/stat.h>
 
+#include <sys/socket.h>
+
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -81,6 +86,40 @@ std::string sessionBusAddress()
     return address;
 }
 
+// Shuts the connection's socket at the deadline unless dismissed first:
+// libdbus waits without a limit while it authenticates with a bus that does
+// not answer, whatever timeout its calls are given, and a shut socket ends
+// that wait.
+class Watchdog {
+public:
+    Watchdog(int socket, std::chrono::steady_clock::time_point deadline)
+        : thread_([this, socket, deadline] {
+              std::unique_lock lock(mutex_);
+              if (!dismissed_.wait_until(lock, deadline, [this] { return done_; })) {
+                  ::shutdown(socket, SHUT_RDWR);
+              }
+          })
+    {
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        dismissed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable dismissed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 int milliseconds(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -110,6 +149,12 @@ std::optional<bool> screenReaderEnabled(std::chrono::milliseconds timeout)
         return std::nullopt;
     }
     dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
+    int socket = -1;
+    if (!dbus_connection_get_socket(connection.get(), &socket)) {
+        return std::nullopt;
+    }
+    // Dismissed before the connection closes its socket.
+    const Watchdog watchdog(socket, deadline);
 
     // The bus wants Hello first; dbus_bus_register would wait for its
     // answer far longer than the caller allows.
