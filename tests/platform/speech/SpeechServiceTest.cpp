@@ -16,6 +16,19 @@
 #include <string>
 #include <vector>
 
+// libspeechd (0.11) keeps a copy of a string when its spd_open2 fails; the
+// leak checker of the sanitizer build is told it is theirs. GLib has no frame
+// pointers, so only the slow unwinding of each allocation finds spd_open2
+// in its stack.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:spd_open2\n";
+}
+
 namespace platform {
 namespace {
 
