@@ -178,6 +178,12 @@ void report(SpeechService::Shared& shared, const std::string& reason)
     }
 }
 
+bool stopping(SpeechService::Shared& shared)
+{
+    std::lock_guard lock(shared.mutex);
+    return shared.stopping;
+}
+
 void runWorker(const Shared& shared)
 {
     Connection connection(*shared);
@@ -202,10 +208,12 @@ void runWorker(const Shared& shared)
             }
         }
         if (!failed && !connection.speak(phrase)) {
-            // The service went away or stopped answering: one new
-            // connection, and the phrase once more.
+            // The service went away or stopped answering (or the destructor
+            // shut the socket): one new connection, and the phrase once more.
             connection.close();
-            failed = connection.connect().has_value() || !connection.speak(phrase);
+            if (!stopping(*shared)) {
+                failed = connection.connect().has_value() || !connection.speak(phrase);
+            }
             if (failed) {
                 connection.close();
                 trouble = "The speech service stopped answering.";
