@@ -46,7 +46,8 @@ fail() {
 for tool in speech-dispatcher espeak-ng python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
-[[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ]] || fail "speech-dispatcher-espeak-ng is not installed"
+modules=$(pkg-config --variable=modulebindir speech-dispatcher 2>/dev/null || true)
+[[ -x "${modules:-/usr/lib/speech-dispatcher-modules}/sd_espeak-ng" ]] || fail "speech-dispatcher-espeak-ng is not installed"
 
 mkdir -p "$work/conf/modules" "$work/home" "$work/run" "$work/log"
 chmod 700 "$work/run"
