@@ -18,6 +18,7 @@ fi
 play_packages=(
   cmake g++ make pkg-config
   libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev libsdl2-dev libdecor-0-plugin-1-cairo
+  libspeechd-dev libdbus-1-dev
 )
 test_packages=(
   python3 git
@@ -27,6 +28,7 @@ test_packages=(
   desktop-file-utils appstream man-db
   clang
   libbenchmark-dev
+  dbus-daemon speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 
 sudo=""

@@ -6,8 +6,10 @@
 # file reader, and the real program in a virtual X display (its window, the
 # kept game through every way of ending, the same game as a Wayland client
 # under weston, its window and dialogs under a window manager on two screens,
-# each of its windows destroyed by another client, and the installed game), and the
-# Debian package built, checked by lintian and built again to the same bytes.
+# each of its windows destroyed by another client, and the installed game), a
+# phrase said through the speech backend to the real speech service and its
+# sound measured, and the Debian package built, checked by lintian and built
+# again to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,6 +57,7 @@ WAYLAND_CHECK_OUT=build tools/ci/wayland-check.sh build/bin/kovani
 tools/ci/fit-check.sh build/bin/kovani
 tools/ci/vanish-check.sh build/bin/kovani
 tools/ci/install-check.sh build
+tools/ci/speech-check.sh build
 
 # Every source file names its licence; the Debian package builds with its
 # tests, is hardened, gives the same bytes when built again elsewhere, and

@@ -30,9 +30,10 @@ public:
 using SpeechTrouble = std::function<void(const std::string& reason)>;
 
 // A connection to the desktop's speech service (Speech Dispatcher, at
-// SPEECHD_ADDRESS or its usual place, started by it when it is installed and
-// not running), opened on its own thread. When the service cannot be reached
-// `trouble` is called once, on that thread, and the phrases are dropped.
+// SPEECHD_ADDRESS or else its usual place, where it is started when it is
+// installed and not running), opened on its own thread when the first phrase
+// comes. When the service cannot be reached `trouble` is called once, on that
+// thread, and the phrases are dropped from then on.
 [[nodiscard]] std::unique_ptr<Speech> openSpeechService(std::string clientName, SpeechTrouble trouble);
 
 // Whether the desktop's screen reader is on (the session bus's
