@@ -9,6 +9,7 @@
 #include "platform/profile/ProfileFile.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SingleInstance.h"
+#include "platform/speech/Speech.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowSystem.h"
 #include "records/KeptGame.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +181,15 @@ int main(int argc, char** argv)
     if (command.dealNumber != 0) {
         shell.startWithDeal(command.dealNumber);
     }
+    // Deviation: the game speaks through the desktop's speech service,
+    // opened the first time speech is on; a desktop without one is said
+    // once, and the game plays on silent.
+    shell.speakThrough({[] {
+                            return platform::openSpeechService("kovani", [](const std::string& reason) {
+                                std::fprintf(stderr, "kovani: cannot speak: %s\n", reason.c_str());
+                            });
+                        },
+                        [] { return platform::screenReaderEnabled(std::chrono::milliseconds(250)).value_or(false); }});
     if (!shell.start(commandLine, platform::SW_SHOWNORMAL)) {
         return 0;
     }

@@ -10,6 +10,8 @@
 #include "platform/helpviewer/HelpViewer.h"
 #include "platform/ui/Controls.h"
 #include "shell/KeyboardMark.h"
+#include "platform/speech/SpeechService.h"
+#include "tests/support/FakeSpeechServer.h"
 #include "tests/support/SavedGames.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,47 +37,52 @@ const std::vector<std::vector<int>> kBoard = {
     {-40, -41, 45}, {-42, -43, 13}, {-44, -2, 1}, {35, 8, 7}, {-3, -22, -8},
 };
 
-// What the game hands to the speech service, in order.
-struct Heard {
-    std::mutex mutex;
-    std::vector<std::string> phrases;
-    int opened = 0;
-};
-
-class RecordingSpeech : public Speech {
-public:
-    explicit RecordingSpeech(std::shared_ptr<Heard> heard) : heard_(std::move(heard)) {}
-    void say(std::string_view phrase) override
-    {
-        const std::lock_guard lock(heard_->mutex);
-        heard_->phrases.emplace_back(phrase);
-    }
-    void stop() override {}
-
-private:
-    std::shared_ptr<Heard> heard_;
-};
-
+// The game speaks through its real speech service to a fake Speech
+// Dispatcher, which records every phrase.
 class SpeechTest : public test::ShellFixture {
 protected:
+    SpeechTest() { setenv("SPEECHD_ADDRESS", server_->address().c_str(), 1); }
+    ~SpeechTest() override
+    {
+        shell.reset();
+        unsetenv("SPEECHD_ADDRESS");
+    }
+
     void startAt(const std::string& ini, bool screenReader = false)
     {
         const auto path = folder_.path() / "position.kvn";
         testsupport::writeSavedGame(path, testsupport::boardOf(kBoard));
         startGame(ini, path.string(), nullptr, [this, screenReader] {
+            speech_ = nullptr;
             shell->speakThrough({[this] {
-                                     ++heard_->opened;
-                                     return std::make_unique<RecordingSpeech>(heard_);
+                                     ++opened_;
+                                     auto speech = std::make_unique<SpeechService>(
+                                         "kovani-test", [](const std::string& reason) { ADD_FAILURE() << reason; });
+                                     speech_ = speech.get();
+                                     return speech;
                                  },
                                  [screenReader] { return screenReader; }});
         });
     }
+    // Starts again with a new server: nothing heard yet, no one connected.
+    void freshServer()
+    {
+        shell.reset();
+        speech_ = nullptr;
+        opened_ = 0;
+        server_ = std::make_unique<test::FakeSpeechServer>();
+        setenv("SPEECHD_ADDRESS", server_->address().c_str(), 1);
+    }
 
-    // Everything said since the last look.
+    // Everything the server was given to say since the last look.
     std::vector<std::string> heard()
     {
-        const std::lock_guard lock(heard_->mutex);
-        return std::exchange(heard_->phrases, {});
+        if (speech_ != nullptr) {
+            EXPECT_TRUE(speech_->waitUntilHandedOver(std::chrono::seconds(5)));
+        }
+        std::vector<std::string> phrases = server_->phrases();
+        server_->clear();
+        return phrases;
     }
     // The last phrase said after the keys, each key pressed and let go.
     std::string after(std::initializer_list<unsigned> keys, Window* to = nullptr, unsigned modifiers = 0)
@@ -105,7 +113,9 @@ protected:
 
     [[nodiscard]] int count(int column) const { return shell->state().columns[column].count; }
 
-    std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
+    std::unique_ptr<test::FakeSpeechServer> server_ = std::make_unique<test::FakeSpeechServer>();
+    SpeechService* speech_ = nullptr;  // owned by the game's voice
+    int opened_ = 0;
     std::vector<std::string> said_;
     test::TemporaryFolder folder_{"kovani-speech"};
     static constexpr const char* kSpeaking = "[Defaults]\nSpeech=1\nDeck=2\n";
@@ -260,15 +270,16 @@ TEST_F(SpeechTest, NothingIsSaidWithSpeechOffOrInTheClassicGame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);
-        heard_ = std::make_shared<Heard>();
+        freshServer();
         startAt(c.ini, c.screenReader);
         (void)after({'3', VK_RETURN, '4', VK_RETURN, VK_SPACE});
         device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU);
         device->key(main, VK_DOWN).key(main, VK_ESCAPE).key(main, VK_ESCAPE);
         run();
         EXPECT_EQ(shell->speaking(), c.speaks);
-        EXPECT_EQ(heard_->opened, c.speaks ? 1 : 0);
+        EXPECT_EQ(opened_, c.speaks ? 1 : 0);
         EXPECT_EQ(heard().empty(), !c.speaks);
+        EXPECT_EQ(server_->connections(), c.speaks ? 1 : 0) << "nothing is sent with speech off";
     }
     // The classic game has no Speech item.
     EXPECT_FALSE(menuItemText(getMenu(main), command::Speech).has_value());
