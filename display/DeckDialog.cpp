@@ -96,7 +96,8 @@ LResult DeckDialog::deckDialogProc(Window* dialog, unsigned message, WParam wPar
 std::string DeckDialog::choiceWords(int index)
 {
     static constexpr std::array<const char*, kSampleCount> names = {
-        "sunset", "mountains at night", "maze", "checkerboard", "solids", "balloon", "fruit and wine", "brush strokes",
+        "sunset over the sea", "mountains under the stars", "maze", "checkerboard",
+        "geometric solids",    "hot-air balloon",           "fruit and wine", "coloured strokes",
     };
     if (index < 0 || index >= kSampleCount) {
         return {};

@@ -210,8 +210,10 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
     }
     // Deviation: a player who listens hears what each step did.
     std::optional<GameState> before;
+    std::size_t spokenMark = 0;
     if (recorded && playerDepth_ == 0 && speaking()) {
         before = state_;
+        spokenMark = voice_->mark();
     }
     playerDepth_ += recorded ? 1 : 0;
     const LResult result = handleMessage(window, message, wParam, lParam);
@@ -220,7 +222,7 @@ LResult Shell::mainWindowProc(Window* window, unsigned message, WParam wParam, L
         (void)history_.leave(state_);
         setHistoryItems();
         if (before) {
-            speak(stepWords(*before, state_));
+            voice_->sayBefore(spokenMark, stepWords(*before, state_));
         }
     }
     if (settings_.additions() && playerDepth_ == 0 && message != WM_PAINT) {

@@ -96,7 +96,14 @@ std::string labelOf(const Window& control)
         }
         before = child;
     }
-    return before != nullptr && isTextStatic(*before) ? plainLabel(before->text()) : std::string();
+    if (before == nullptr || !isTextStatic(*before)) {
+        return {};
+    }
+    std::string label = plainLabel(before->text());
+    if (label.ends_with(':')) {
+        label.pop_back();
+    }
+    return label;
 }
 
 // Sentences joined: a text ending in a colon runs on into the next.
@@ -162,6 +169,20 @@ void Voice::say(std::string_view words)
     }
 }
 
+void Voice::sayBefore(std::size_t mark, std::string_view words)
+{
+    if (!on_ || words.empty()) {
+        return;
+    }
+    std::string after = pending_.substr(std::min(mark, pending_.size()));
+    pending_.resize(std::min(mark, pending_.size()));
+    say(words);
+    if (!after.empty()) {
+        pending_ += after.front() == ' ' ? "" : " ";
+        pending_ += after;
+    }
+}
+
 void Voice::settled()
 {
     // Back on the board the place is said, unless a command said what it did.
@@ -206,9 +227,16 @@ void Voice::focusMoved(Window* window)
 
 void Voice::stateChanged(Window* control)
 {
-    if (control != nullptr && control == system_.focus()) {
-        say(controlWords(*control));
+    if (control == nullptr || control != system_.focus()) {
+        return;
     }
+    if (isClass(*control, "EDIT")) {
+        // Typing: the text as it now stands.
+        const std::string text = platform::getDlgItemText(control->parent(), control->id());
+        say(text.empty() ? "empty" : text);
+        return;
+    }
+    say(controlWords(*control));
 }
 
 void Voice::menuItemHighlighted(const MenuItemFacts& item) { say(menuItemWords(item)); }

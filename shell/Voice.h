@@ -47,6 +47,10 @@ public:
 
     // Words to say after the messages at hand (nothing while off).
     void say(std::string_view words);
+    // Where the words to say stand now, and words put there, before what was
+    // told since (a step's words before the note it brought).
+    [[nodiscard]] std::size_t mark() const { return pending_.size(); }
+    void sayBefore(std::size_t mark, std::string_view words);
     // Says what was told at once.
     void settled() override;
 

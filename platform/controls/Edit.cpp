@@ -115,6 +115,9 @@ void EditField::redraw()
 
 void EditField::notifyChange()
 {
+    if (Announcements* listener = ui().announcements()) {
+        listener->stateChanged(&w_);
+    }
     if (w_.isChild() && w_.parent() != nullptr) {
         const WParam wParam = (static_cast<WParam>(w_.id()) & 0xFFFF) | (WParam{EN_CHANGE} << 16);
         ui().sendMessage(w_.parent(), WM_COMMAND, wParam, reinterpret_cast<LParam>(&w_));

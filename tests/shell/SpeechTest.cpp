@@ -6,6 +6,7 @@
 
 #include "tests/shell/ShellFixture.h"
 
+#include "engine/Foundations.h"
 #include "engine/GameState.h"
 #include "platform/helpviewer/HelpViewer.h"
 #include "platform/ui/Controls.h"
@@ -48,10 +49,11 @@ protected:
         unsetenv("SPEECHD_ADDRESS");
     }
 
-    void startAt(const std::string& ini, bool screenReader = false)
+    void startAt(const std::string& ini, bool screenReader = false,
+                 const GameState& position = testsupport::boardOf(kBoard))
     {
         const auto path = folder_.path() / "position.kvn";
-        testsupport::writeSavedGame(path, testsupport::boardOf(kBoard));
+        testsupport::writeSavedGame(path, position, ini.find("TimedGame=0") == std::string::npos ? 1 : 0);
         startGame(ini, path.string(), nullptr, [this, screenReader] {
             speech_ = nullptr;
             shell->speakThrough({[this] {
@@ -178,6 +180,65 @@ TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
     EXPECT_EQ(offRepaint(), "");
 }
 
+// The last cards of a game sent home from the keyboard alone, and the win
+// said as the status line and the message box say it.
+TEST_F(SpeechTest, AGameIsWonFromTheKeyboardAlone)
+{
+    GameState position = testsupport::boardOf({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}});
+    for (int f = 0; f < kFoundationCount; ++f) {
+        for (int value = 1; value <= 12; ++value) {
+            position.foundations[f].cards[++position.foundationCounts[f]] = static_cast<std::uint16_t>(f / 2 * 13 + value);
+        }
+    }
+    position.dealtCount = kCardCount;
+    position.stockEmpty = 1;
+    position.removeAvailable = 1;
+    startAt("[Defaults]\nSpeech=1\nTimedGame=0\nBeep=0\n", false, position);
+    EXPECT_EQ(after({'1', VK_HOME}), "Red 13 sent home.");
+    for (const unsigned column : {'2', '3', '4', '5', '6', '7'}) {
+        (void)after({column, VK_HOME});
+    }
+    device->key(main, '8').key(main, VK_HOME).call([this] {
+        note()();
+        device->key(system->activeWindow(), VK_RETURN);
+    });
+    run();
+    ASSERT_EQ(said_.size(), 1u);
+    EXPECT_EQ(said_[0], "Kovani. Congratulations, you've won!! OK, button.");
+    EXPECT_TRUE(columnsEmpty(shell->state()));
+    EXPECT_EQ(after({}), "Purple 13 sent home. " + shell->note()) << "the step, then the status line's note";
+    EXPECT_TRUE(shell->note().starts_with("Won! Score ")) << shell->note();
+}
+
+// The Deal Number dialog says what is typed; the Deck dialog's arrows
+// choose a back and say which.
+TEST_F(SpeechTest, TypingAndChoosingInADialogAreSaid)
+{
+    startAt(kSpeaking);
+    (void)heard();
+    system->postMessage(main, WM_COMMAND, command::DealNumber, 0);
+    device->call([this] {
+        Window* dialog = system->activeWindow();
+        note()();
+        device->type(dialog, "42").call(note()).key(dialog, VK_ESCAPE);
+    });
+    run();
+    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'O', modifier::Alt).keyUp(main, VK_MENU);
+    device->key(main, 'D').call([this] {
+        Window* dialog = system->activeWindow();
+        note()();
+        device->key(dialog, VK_RIGHT).call(note()).key(dialog, VK_DOWN).call(note()).key(dialog, VK_ESCAPE);
+    });
+    run();
+    EXPECT_EQ(said_, (std::vector<std::string>{
+                         "Deal Number. Deal number (1 to 2147483647), edit, empty.",
+                         "42.",
+                         "Change Deck. Ok, button. Back 3 of 8: maze.",
+                         "Back 4 of 8: checkerboard.",
+                         "Back 8 of 8: coloured strokes.",
+                     }));
+}
+
 TEST_F(SpeechTest, MenusSayEachItemItsShortcutAndWhetherItIsGrayed)
 {
     startAt(kSpeaking);
@@ -273,6 +334,8 @@ TEST_F(SpeechTest, NothingIsSaidWithSpeechOffOrInTheClassicGame)
         freshServer();
         startAt(c.ini, c.screenReader);
         (void)after({'3', VK_RETURN, '4', VK_RETURN, VK_SPACE});
+        const bool classic = std::string_view(c.ini).find("Classic=1") != std::string_view::npos;
+        EXPECT_EQ(shell->state().cursorInColumns, classic ? 0 : 1) << "the digits are no keys of the classic game";
         device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU);
         device->key(main, VK_DOWN).key(main, VK_ESCAPE).key(main, VK_ESCAPE);
         run();
