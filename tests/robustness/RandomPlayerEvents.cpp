@@ -141,6 +141,8 @@ void RandomPlayer::key()
         {VK_F2, 3, "F2"},      {VK_F3, 4, "F3"},         {VK_F10, 4, "F10"},     {VK_BACK, 6, "Backspace"},
         {VK_ESCAPE, 2, "Esc"}, {'Q', 1, "Q"},           {'Z', 4, "Ctrl+Z"},     {'Y', 3, "Ctrl+Y"},
         {'Z' | 0x100, 2, "Ctrl+Shift+Z"}, {VK_F5, 1, "F5"},
+        {'3', 3, "3"},         {'0', 2, "0"},           {'F', 2, "F"},          {'S', 1, "S"},
+        {VK_HOME, 3, "Home"},  {'I', 1, "I"},           {'W', 1, "W"},
     };
     int total = 0;
     for (const Key& k : keys) {
@@ -194,7 +196,7 @@ void RandomPlayer::menu()
         {'G', 'U', command::Undo, 6},          {'G', 'O', command::Redo, 4},     {'G', 'T', command::Restart, 2},
         {'G', 'P', command::Pause, 8},         {'G', 'H', command::HighScores, 6},
         {'G', 'E', command::Exit, 1},          {'O', 'D', command::Deck, 6},     {'O', 'P', command::Preference, 8},
-        {'O', 'R', command::Remove, 8},        {'H', 'I', command::HelpIndex, 1}, {'H', 'H', command::HelpHowToPlay, 1},
+        {'O', 'R', command::Remove, 8},        {'O', 'C', command::Speech, 2},        {'H', 'I', command::HelpIndex, 1}, {'H', 'H', command::HelpHowToPlay, 1},
         {'H', 'C', command::HelpCommands, 1},  {'H', 'U', command::HelpUsingHelp, 1}, {'H', 'A', command::About, 3},
         {0, 0, 0, 6},  // a walk over the menus that chooses nothing
     };
