@@ -5,6 +5,7 @@
 #include "engine/Stock.h"
 
 #include <array>
+#include <cctype>
 #include <numeric>
 
 namespace kovani {
@@ -223,6 +224,28 @@ std::string stepWords(const GameState& before, const GameState& after)
         return words + " into the empty " + columnName(to) + ".";
     }
     return words + " onto " + cardWords(before.cards[target.top()].face) + ", " + columnName(to) + ".";
+}
+
+std::string undoneWords(const GameState& before, const GameState& now)
+{
+    if (now.dealtCount < before.dealtCount) {
+        return "Undone: the deal of " + count(before.dealtCount - now.dealtCount, "card", "cards") + "; "
+             + count(dealsLeft(now), "deal", "deals") + " left.";
+    }
+    for (int c = 0; c < kColumnCount; ++c) {
+        const Column& was = before.columns[c];
+        const Column& is = now.columns[c];
+        if (was.count == is.count && is.count > 0 && !isFaceDown(before.cards[was.top()].face)
+            && isFaceDown(now.cards[is.top()].face)) {
+            return "Undone: " + cardWords(before.cards[was.top()].face) + " turned face down.";
+        }
+    }
+    std::string words = stepWords(now, before);
+    if (words.empty()) {
+        return "Undone.";
+    }
+    words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    return "Undone: " + words;
 }
 
 std::string refusalWords(const GameState& state, bool home)

@@ -32,6 +32,11 @@ namespace kovani {
 // 2 deals left.", "Red 1 sent home."; empty when the board did not change.
 [[nodiscard]] std::string stepWords(const GameState& before, const GameState& after);
 
+// What Undo took back, the board going from `before` to `now`: "Undone:
+// green 7 onto red 8, column 5.", "Undone: blue 10 turned face down.",
+// "Undone: the deal of 10 cards; 3 deals left.".
+[[nodiscard]] std::string undoneWords(const GameState& before, const GameState& now);
+
 // Why the lifted cards of `state` went back from where they were put down
 // (the drop's column, or a foundation when `home`): "Green 7 does not go on
 // blue 9.".

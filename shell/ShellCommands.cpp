@@ -13,13 +13,14 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/helpviewer/WinHelp.h"
 #include "platform/menus/MenuFunctions.h"
-#include "shell/Narration.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
+#include "shell/Narration.h"
 #include "records/SavedGame.h"
 #include "shell/GameFileDialog.h"
 #include "shell/MessageServices.h"
 
+#include <cctype>
 #include <algorithm>
 
 namespace kovani {
@@ -141,7 +142,7 @@ void Shell::undoCommand()
     const GameState before = state_;
     if (history_.undo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
-        speak("Undone: " + stepWords(state_, before));
+        speak(undoneWords(before, state_));
     } else {
         speak("Nothing to undo.");
     }
@@ -155,7 +156,11 @@ void Shell::redoCommand()
     const GameState before = state_;
     if (history_.redo(state_, settings_.backId(), {mainWindow_, settings_, images_, before})) {
         showStepTakenBack();
-        speak("Redone: " + stepWords(before, state_));
+        std::string words = stepWords(before, state_);
+        if (!words.empty()) {
+            words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+        }
+        speak("Redone: " + words);
     } else {
         speak("Nothing to redo.");
     }

@@ -127,6 +127,23 @@ TEST(Narration, AStepIsSaidByWhatItChanged)
     }
 }
 
+TEST(Narration, UndoSaysWhatItTookBack)
+{
+    GameState laid = boardOf({{green(9), red(8)}, {-40}, {blue(10)}});
+    laid.dealtCount = 40;
+    GameState before = laid;
+    GameState now = boardOf({{green(9)}, {-40, red(8)}, {blue(10)}});
+    now.dealtCount = 40;
+    EXPECT_EQ(undoneWords(before, now), "Undone: red 8 onto green 9, column 1.");
+    GameState dealtBack = laid;
+    dealtBack.dealtCount = 30;
+    EXPECT_EQ(undoneWords(laid, dealtBack), "Undone: the deal of 10 cards; 8 deals left.");
+    GameState turnedDown = boardOf({{green(9), red(8)}, {-40}, {-41}});
+    turnedDown.dealtCount = 40;
+    EXPECT_EQ(undoneWords(laid, turnedDown), "Undone: blue 10 turned face down.");
+    EXPECT_EQ(undoneWords(laid, laid), "Undone.");
+}
+
 TEST(Narration, ARefusalSaysWhereTheCardsDidNotGo)
 {
     GameState state = boardOf({{red(8)}, {blue(9)}, {}});

@@ -173,9 +173,10 @@ TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
     EXPECT_EQ(after({'0', VK_RETURN}), "Turned up: red 8.");
     EXPECT_EQ(after({VK_SPACE}), "Dealt 10 cards; 7 deals left.");
     // Undo and redo say what they took back and played again.
-    EXPECT_EQ(after({VK_BACK}), "Undone: Dealt 10 cards; 7 deals left.");
+    EXPECT_EQ(after({VK_BACK}), "Undone: the deal of 10 cards; 8 deals left.");
+    EXPECT_EQ(after({VK_BACK}), "Undone: red 8 turned face down.");
     device->keyDown(main, VK_CONTROL, modifier::Control);
-    EXPECT_EQ(after({'Y'}, nullptr, modifier::Control), "Redone: Dealt 10 cards; 7 deals left.");
+    EXPECT_EQ(after({'Y'}, nullptr, modifier::Control), "Redone: turned up: red 8.");
     device->keyUp(main, VK_CONTROL, 0);
     EXPECT_EQ(offRepaint(), "");
 }
