@@ -106,7 +106,8 @@ std::string labelOf(const Window& control)
     return label;
 }
 
-// Sentences joined: a text ending in a colon runs on into the next.
+// Texts joined as sentences: a text ending in a colon, or one that goes on
+// in the next line's small letter, runs on into the next.
 void addSentence(std::string& words, std::string_view text)
 {
     if (text.empty()) {
@@ -114,7 +115,8 @@ void addSentence(std::string& words, std::string_view text)
     }
     if (!words.empty()) {
         const char last = words.back();
-        words += last == ':' || last == '.' || last == '!' || last == '?' || last == ',' ? " " : ". ";
+        const bool runsOn = last == ':' || last == ',' || (text.front() >= 'a' && text.front() <= 'z');
+        words += runsOn || last == '.' || last == '!' || last == '?' ? " " : ". ";
     }
     words += text;
 }

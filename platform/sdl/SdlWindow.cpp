@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -20,6 +22,49 @@ constexpr Uint32 kOurFormat = SDL_PIXELFORMAT_XRGB8888;
 struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
+
+// What tells windows apart for their reuse.
+constexpr Uint32 kKindFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+
+bool onWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+// On Wayland the desktop's decorations of a framed window (libdecor) may
+// still call back with the window's data after SDL_DestroyWindow freed it:
+// the configure of a toplevel that lost the activation, at the next click
+// elsewhere. A framed window is hidden and kept instead, for the next
+// window of its kind; at most this many wait, and SDL_Quit takes them.
+constexpr std::size_t kSpareLimit = 8;
+
+struct Spare {
+    SDL_Window* window;
+    Uint32 kind;
+};
+
+std::vector<Spare>& spares()
+{
+    static std::vector<Spare> windows;
+    return windows;
+}
+
+SDL_Window* createWindow(const std::string& title, Point position, Size size, Uint32 flags)
+{
+    std::vector<Spare>& pool = spares();
+    const auto spare = std::find_if(pool.begin(), pool.end(), [&](const Spare& s) { return s.kind == (flags & kKindFlags); });
+    if (spare == pool.end()) {
+        return SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height, flags);
+    }
+    SDL_Window* window = spare->window;
+    pool.erase(spare);
+    SDL_SetWindowTitle(window, title.c_str());
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    SDL_SetWindowSize(window, size.width, size.height);
+    SDL_SetWindowPosition(window, position.x, position.y);
+    return window;
+}
 
 // A window the player sizes at half its first size still shows a useful
 // part of it.
@@ -35,6 +80,11 @@ void SdlWindow::Destroy::operator()(SDL_Window* w) const
     // SDL hides a shown window before it destroys it, and would wait there
     // for a window another client destroyed.
     hideWindow(w);
+    const Uint32 kind = SDL_GetWindowFlags(w) & kKindFlags;
+    if (onWayland() && (kind & SDL_WINDOW_BORDERLESS) == 0 && spares().size() < kSpareLimit) {
+        spares().push_back({w, kind});
+        return;
+    }
     SDL_DestroyWindow(w);
 }
 
@@ -52,7 +102,7 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
         flags |= SDL_WINDOW_RESIZABLE;
     }
     const Size size{std::max(1, scale_.of(surfaceSize.width)), std::max(1, scale_.of(surfaceSize.height))};
-    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height, flags));
+    window_.reset(createWindow(title, position, size, flags));
     if (window_ && reflowing) {
         allowHalfOf(window_.get(), size);
     }
@@ -63,8 +113,7 @@ SdlWindow::SdlWindow(const std::string& title, Point position, Size surfaceSize,
     : framed_(true), sizable_(true), own_(surfaceSize)
 {
     const Size size{std::max(firstSize.width, surfaceSize.width), std::max(firstSize.height, surfaceSize.height)};
-    window_.reset(SDL_CreateWindow(title.c_str(), position.x, position.y, size.width, size.height,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    window_.reset(createWindow(title, position, size, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (window_) {
         // Smaller than its own size the game could not be played.
         SDL_SetWindowMinimumSize(window_.get(), std::max(1, surfaceSize.width), std::max(1, surfaceSize.height));

@@ -287,6 +287,20 @@ TEST_F(SpeechTest, DialogsSayTheirCaptionTextsAndTheFocusedControl)
                          "Foundation 1: empty.",
                      }));
 
+    // The About box reads its lines as its sentences.
+    said_.clear();
+    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'H', modifier::Alt).keyUp(main, VK_MENU);
+    device->key(main, 'A').call([this] {
+        note()();
+        device->key(system->activeWindow(), VK_RETURN);
+    });
+    run();
+    EXPECT_EQ(said_, (std::vector<std::string>{
+                         "About Kovani. KOVANI  v1.10. A patience game for two decks and one player. Build the runs, "
+                         "clear the board and enter the Hall of Fame. Made for today's desktop by the Kovani "
+                         "developers. Ok, button.",
+                     }));
+
     // A message box: its text, then its focused button.
     said_.clear();
     (void)after({'9', VK_RETURN, '3', VK_RETURN});

@@ -199,6 +199,29 @@ wait_end "Alt+X under weston at 1080x928"
 size=$(remembered_size)
 [[ $size == 1080x928 ]] || fail "under weston the window's size was remembered as $size, not 1080x928"
 
+# A dialog that went leaves the game whole: a click on the board after the
+# About box closed (where the desktop's decorations of the box would call
+# back into a window freed), then Alt+X ends it as always.
+new_home wayland-dialog
+start_wayland
+at=$(wait_picture "$work/x11-start.ppm") \
+    || fail "under weston the window did not show for the About box (last screen: $work/screen.png)"
+read -r left top <<<"$at"
+xdotool mousemove $((left + 300)) $((top + 300))
+for round in 1 2; do
+    xdotool key alt+h
+    sleep 0.4
+    xdotool key a
+    sleep 1
+    xdotool key Return
+    sleep 0.5
+    xdotool mousemove $((left + 300 + round)) $((top + 300)) click 1
+    sleep 0.5
+    kill -0 "$game_pid" 2>/dev/null || fail "under weston a click on the board after the About box closed ended the game"
+done
+xdotool key alt+x
+wait_end "Alt+X under weston after the About box"
+
 # Without EGL no Wayland window can be shown: the program says so and ends
 # instead of running unseen.
 new_home no-egl
