@@ -131,4 +131,32 @@ TEST_F(MenuPixelTest, OpenPopupHasFrameShadowColumnsAndHighlight)
     system_->pumpUntilIdle();
 }
 
+// A checked item shows its mark in the room before the labels, in the
+// item's ink; taking the mark away leaves that room blank.
+TEST_F(MenuPixelTest, ACheckedItemShowsItsMarkBeforeItsLabel)
+{
+    Menu* bar = getMenu(window_);
+    const int id = bar->items()[0].popup->items()[0].id;
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked);
+        (void)checkMenuItem(bar, id, checked ? MF_CHECKED : MF_UNCHECKED);
+        device_->keyDown(window_, VK_MENU, modifier::Alt).key(window_, 'G', modifier::Alt).keyUp(window_, VK_MENU);
+        device_->key(window_, VK_DOWN);  // the first item no longer lit
+        device_->call([this, checked] {
+            const Bitmap& frame = *device_->frame(window_);
+            testsupport::PictureOnFailure picture(frame);
+            PopupLayout layout;
+            layout.compute(*getMenu(window_)->items()[0].popup, Font::system(), 0);
+            const Point origin{popup()->rect().left, metrics::kMenuBarHeight + popup()->rect().top};
+            const Rect first = layout.items[0].translated(origin);
+            const Rect room{first.left, first.top, origin.x + layout.labelLeft, first.bottom};
+            EXPECT_EQ(darkestIn(frame, room), checked ? 0 : 255);
+        });
+        device_->key(window_, VK_ESCAPE).key(window_, VK_ESCAPE);
+        system_->pumpUntilIdle();
+    }
+    EXPECT_EQ(checkMenuItem(bar, id, MF_UNCHECKED), 0u);
+    EXPECT_EQ(checkMenuItem(bar, -12345, MF_CHECKED), kMenuItemNotFound);
+}
+
 }  // namespace
