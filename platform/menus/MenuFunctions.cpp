@@ -51,16 +51,22 @@ void redrawBarOf(const Menu::Location& where, const Menu* root)
     }
 }
 
+// Where the item with command `id` lies; nothing without a menu or an item.
+std::optional<Menu::Location> commandItem(Menu* menu, int id)
+{
+    if (menu == nullptr) {
+        return std::nullopt;
+    }
+    return menu->findCommand(id);
+}
+
 }  // namespace
 
 std::shared_ptr<Menu> createMenu(const std::vector<MenuItemTemplate>& items) { return build(Menu::Kind::Bar, items); }
 
 unsigned enableMenuItem(Menu* menu, int id, unsigned flags)
 {
-    if (menu == nullptr) {
-        return kMenuItemNotFound;
-    }
-    const auto where = menu->findCommand(id);
+    const auto where = commandItem(menu, id);
     if (!where) {
         return kMenuItemNotFound;
     }
@@ -76,10 +82,7 @@ unsigned enableMenuItem(Menu* menu, int id, unsigned flags)
 
 unsigned checkMenuItem(Menu* menu, int id, unsigned flags)
 {
-    if (menu == nullptr) {
-        return kMenuItemNotFound;
-    }
-    const auto where = menu->findCommand(id);
+    const auto where = commandItem(menu, id);
     if (!where) {
         return kMenuItemNotFound;
     }

@@ -105,11 +105,17 @@ protected:
             said_.push_back(phrases.empty() ? std::string() : phrases.back());
         };
     }
+    // Opens a menu of the bar by its letter, as Alt and the letter do.
+    platform::HeadlessDevice& openMenu(char title)
+    {
+        return device->keyDown(main, VK_MENU, modifier::Alt)
+            .key(main, static_cast<unsigned>(title), modifier::Alt)
+            .keyUp(main, VK_MENU);
+    }
     // Chooses the item of the menu by its letters.
     void choose(char title, char item)
     {
-        device->keyDown(main, VK_MENU, modifier::Alt).key(main, static_cast<unsigned>(title), modifier::Alt);
-        device->keyUp(main, VK_MENU).key(main, static_cast<unsigned>(item));
+        openMenu(title).key(main, static_cast<unsigned>(item));
         run();
     }
 
@@ -224,7 +230,7 @@ TEST_F(SpeechTest, TypingAndChoosingInADialogAreSaid)
         device->type(dialog, "42").call(note()).key(dialog, VK_ESCAPE);
     });
     run();
-    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'O', modifier::Alt).keyUp(main, VK_MENU);
+    openMenu('O');
     device->key(main, 'D').call([this] {
         Window* dialog = system->activeWindow();
         note()();
@@ -246,7 +252,7 @@ TEST_F(SpeechTest, MenusSayEachItemItsShortcutAndWhetherItIsGrayed)
     (void)heard();
     // The menus run in a loop of their own: the keys are given at once and
     // what was said is noted between them.
-    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU).call(note());
+    openMenu('G').call(note());
     device->key(main, VK_DOWN).call(note()).key(main, VK_DOWN).call(note());
     device->key(main, VK_DOWN).key(main, VK_DOWN).call(note());
     device->key(main, VK_RIGHT).call(note()).key(main, VK_UP).call(note());
@@ -270,7 +276,7 @@ TEST_F(SpeechTest, DialogsSayTheirCaptionTextsAndTheFocusedControl)
     (void)heard();
     // The Preference dialog: the caption, then each control as Tab reaches
     // it, and a check box as it changes.
-    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'O', modifier::Alt).keyUp(main, VK_MENU);
+    openMenu('O');
     device->key(main, 'P').call([this] {
         Window* dialog = system->activeWindow();
         note()();
@@ -289,7 +295,7 @@ TEST_F(SpeechTest, DialogsSayTheirCaptionTextsAndTheFocusedControl)
 
     // The About box reads its lines as its sentences.
     said_.clear();
-    device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'H', modifier::Alt).keyUp(main, VK_MENU);
+    openMenu('H');
     device->key(main, 'A').call([this] {
         note()();
         device->key(system->activeWindow(), VK_RETURN);
@@ -351,7 +357,7 @@ TEST_F(SpeechTest, NothingIsSaidWithSpeechOffOrInTheClassicGame)
         (void)after({'3', VK_RETURN, '4', VK_RETURN, VK_SPACE});
         const bool classic = std::string_view(c.ini).find("Classic=1") != std::string_view::npos;
         EXPECT_EQ(shell->state().cursorInColumns, classic ? 0 : 1) << "the digits are no keys of the classic game";
-        device->keyDown(main, VK_MENU, modifier::Alt).key(main, 'G', modifier::Alt).keyUp(main, VK_MENU);
+        openMenu('G');
         device->key(main, VK_DOWN).key(main, VK_ESCAPE).key(main, VK_ESCAPE);
         run();
         EXPECT_EQ(shell->speaking(), c.speaks);
