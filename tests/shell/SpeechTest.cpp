@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
     EXPECT_EQ(after({'Y'}, nullptr, modifier::Control), "Redone: turned up: red 8.");
     device->keyUp(main, VK_CONTROL, 0);
     EXPECT_EQ(offRepaint(), "");
+}
+
+// A hint's note is said when the solver answers, after the note that it
+// looks.
+TEST_F(SpeechTest, TheStatusLinesNotesAreSaidAsTheyCome)
+{
+    startAt(kSpeaking);
+    shell->setHintBudget(200'000, 5.0);
+    (void)heard();
+    device->key(main, 'H');
+    run();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        run();
+    }
+    ASSERT_FALSE(shell->searching());
+    const std::vector<std::string> phrases = heard();
+    ASSERT_FALSE(phrases.empty());
+    EXPECT_FALSE(shell->note().empty());
+    EXPECT_TRUE(phrases.back().ends_with(shell->note())) << phrases.back();
 }
 
 // The last cards of a game sent home from the keyboard alone, and the win
