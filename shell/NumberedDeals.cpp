@@ -77,6 +77,7 @@ void Shell::dealGame(std::uint32_t number)
     state_.gameRunning = 1;
     setPauseAndSaveForNewGame();
     newGameBegun();
+    speak(number != 0 ? "New game, deal " + std::to_string(number) + "." : std::string("New game."));
 }
 
 std::uint32_t Shell::drawDealNumber() const

@@ -221,6 +221,7 @@ bool Shell::restoreGame()
     repaintAll(mainWindow_);
     dealNumber_ = 0;
     newGameBegun();
+    speak("Game restored.");
     if (state_.paused != 0) {
         // The restored game's caption is the one the resume shows.
         state_.pausedCaption = state_.windowTitle;

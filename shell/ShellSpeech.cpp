@@ -34,7 +34,6 @@ void Shell::startSpeech()
     (void)checkMenuItem(getMenu(mainWindow_), command::Speech, on ? MF_CHECKED : MF_UNCHECKED);
     if (on) {
         speak("Kovani.");
-        speakPlace();
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(SpeechTest, TheKeyboardWalkSaysEachPlace)
     startAt(kSpeaking);
     const std::vector<std::string> start = heard();
     ASSERT_FALSE(start.empty());
-    EXPECT_EQ(start.back(), "Kovani. Foundation 1: empty.");
+    EXPECT_EQ(start.back(), "Kovani. Game restored.");
     const struct {
         std::initializer_list<unsigned> keys;
         const char* words;
@@ -157,6 +157,10 @@ TEST_F(SpeechTest, TheKeyboardWalkSaysEachPlace)
     for (const auto& step : walk) {
         EXPECT_EQ(after(step.keys), step.words);
     }
+    // A new deal names itself.
+    const std::string dealt = after({VK_F2});
+    ASSERT_NE(shell->dealNumber(), 0u);
+    EXPECT_EQ(dealt, "New game, deal " + std::to_string(shell->dealNumber()) + ".");
 }
 
 TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
