@@ -7,12 +7,14 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
 namespace kovani {
 
+using platform::Rect;
 using platform::Window;
 
 namespace {
@@ -82,28 +84,66 @@ bool isCheckBox(const Window& window)
 // Takes its words from a static text before it.
 bool isLabelled(const Window& window) { return isClass(window, "EDIT") || isClass(window, "LISTBOX"); }
 
-// The static text just before the control among its siblings.
-std::string labelOf(const Window& control)
+// How far a label may lie from its control: beside it on its left, or
+// just above it (in the dialog's units).
+constexpr int kLabelGapLeft = 60;
+constexpr int kLabelGapAbove = 12;
+
+// The static text that names the control: the nearest one on its left, on
+// its row, or just above it over its width; else the one before it among
+// its siblings.
+const Window* labelWindowOf(const Window& control)
 {
     const Window* parent = control.parent();
     if (parent == nullptr) {
-        return {};
+        return nullptr;
     }
+    const Rect c = control.rect();
+    const Window* nearest = nullptr;
+    int nearestGap = 0;
     const Window* before = nullptr;
+    bool passed = false;
     for (const Window* child : parent->children()) {
         if (child == &control) {
-            break;
+            passed = true;
+            continue;
         }
-        before = child;
+        if (!isTextStatic(*child)) {
+            if (!passed) {
+                before = nullptr;
+            }
+            continue;
+        }
+        if (!passed) {
+            before = child;
+        }
+        const Rect r = child->rect();
+        const int middle = (r.top + r.bottom) / 2;
+        int gap = -1;
+        if (r.right <= c.left + 2 && c.left - r.right <= kLabelGapLeft && middle >= c.top && middle < c.bottom) {
+            gap = c.left - r.right;
+        } else if (r.bottom <= c.top + 2 && c.top - r.bottom <= kLabelGapAbove && r.left < c.right && r.right > c.left) {
+            gap = c.top - r.bottom;
+        }
+        if (gap >= 0 && (nearest == nullptr || gap < nearestGap)) {
+            nearest = child;
+            nearestGap = gap;
+        }
     }
-    if (before == nullptr || !isTextStatic(*before)) {
+    return nearest != nullptr ? nearest : before;
+}
+
+std::string labelOf(const Window& control)
+{
+    const Window* label = labelWindowOf(control);
+    if (label == nullptr) {
         return {};
     }
-    std::string label = plainLabel(before->text());
-    if (label.ends_with(':')) {
-        label.pop_back();
+    std::string words = plainLabel(label->text());
+    if (words.ends_with(':')) {
+        words.pop_back();
     }
-    return label;
+    return words;
 }
 
 // Texts joined as sentences: a text ending in a colon, or one that goes on
@@ -292,7 +332,9 @@ std::string Voice::controlWords(const Window& control)
             item.resize(static_cast<std::size_t>(std::clamp<platform::LResult>(copied, 0, length)));
             words += ", " + item + ", " + std::to_string(selected + 1) + " of " + std::to_string(count);
         } else {
-            words += count == 0 ? ", empty" : ", " + std::to_string(count) + " items, none selected";
+            words += count == 0   ? ", empty"
+                   : count == 1 ? ", 1 item, none selected"
+                                : ", " + std::to_string(count) + " items, none selected";
         }
     } else {
         words = plainLabel(control.text());
@@ -311,11 +353,15 @@ std::string Voice::windowWords(const Window& topLevel)
     }
     words += ".";
     const std::vector<Window*>& children = topLevel.children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const Window& child = *children[i];
-        const bool labels = i + 1 < children.size() && isLabelled(*children[i + 1]);
-        if (child.visible() && isTextStatic(child) && !labels) {
-            addSentence(words, plainLabel(child.text()));
+    std::vector<const Window*> labels;
+    for (const Window* child : children) {
+        if (isLabelled(*child)) {
+            labels.push_back(labelWindowOf(*child));
+        }
+    }
+    for (const Window* child : children) {
+        if (child->visible() && isTextStatic(*child) && std::find(labels.begin(), labels.end(), child) == labels.end()) {
+            addSentence(words, plainLabel(child->text()));
         }
     }
     // A box of only buttons (a message box) names them all: the answers.

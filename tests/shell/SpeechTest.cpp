@@ -319,6 +319,20 @@ TEST_F(SpeechTest, DialogsSayTheirCaptionTextsAndTheFocusedControl)
                          "Foundation 1: empty.",
                      }));
 
+    // The Restore dialog: its labels stand beside and above their controls.
+    said_.clear();
+    openMenu('G');
+    device->key(main, 'R').call([this] {
+        Window* dialog = system->activeWindow();
+        note()();
+        device->key(dialog, VK_TAB).key(dialog, VK_TAB).call(note()).key(dialog, VK_ESCAPE);
+    });
+    run();
+    ASSERT_EQ(said_.size(), 2u);
+    EXPECT_EQ(said_[0], "Restore a Saved Game. Filename, edit, *.kvn.");
+    EXPECT_TRUE(said_[1].ends_with(", list, 1 item, none selected.")) << said_[1] << " (the parent folder only)";
+    EXPECT_NE(said_[1].find(workFolder().filename().string()), std::string::npos) << "named by the folder above it";
+
     // The About box reads its lines as its sentences.
     said_.clear();
     openMenu('H');
