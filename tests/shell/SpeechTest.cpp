@@ -181,7 +181,8 @@ TEST_F(SpeechTest, AGameFromTheKeyboardSaysEveryStepAndEveryRefusal)
     EXPECT_EQ(after({'8', VK_HOME}), "Red 1 sent home.");
     EXPECT_EQ(shell->state().foundationCounts[0], 1);
     EXPECT_EQ(after({'1', VK_HOME}), "Red 5 does not go home yet.");
-    EXPECT_EQ(after({'0', VK_RETURN}), "Turned up: red 8.");
+    EXPECT_EQ(after({'0', VK_HOME}), "The top card of column 10 is face down.");
+    EXPECT_EQ(after({VK_RETURN}), "Turned up: red 8.");
     EXPECT_EQ(after({VK_SPACE}), "Dealt 10 cards; 7 deals left.");
     // Undo and redo say what they took back and played again.
     EXPECT_EQ(after({VK_BACK}), "Undone: the deal of 10 cards; 8 deals left.");
