@@ -207,7 +207,7 @@ bool SdlWindow::fit(Size frameSize, int pixelScale, SDL_Surface* surface)
 void SdlWindow::present(const Bitmap& frame, Rect dirty)
 {
     frame_ = &frame;
-    bool whole = false;
+    bool whole = owesPicture_;
     if (!sizable_ && !reflowing_ && (fit_.source() != frame.size())) {
         // A window of fixed size follows its frame's size.
         SDL_SetWindowSize(window_.get(), std::max(1, scale_.of(frame.width())), std::max(1, scale_.of(frame.height())));
@@ -242,9 +242,40 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
         return;
     }
     if (surface != nullptr) {
+        owesPicture_ = false;
         update(changes_.bands());
     } else {
         draw(changes_.bands(), whole);
+    }
+}
+
+void SdlWindow::presentBeforePaint(const Bitmap& frame)
+{
+    frame_ = &frame;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    fit(frame.size(), frame.scale(), surface);
+    // The classic pixel scale (the classic size, a magnified classic
+    // picture) shows the frame as before.
+    if (!shown_ || frame.scale() == 1 || surface == nullptr || surface->format->format != kOurFormat
+        || SDL_MUSTLOCK(surface) || surface->pitch % static_cast<int>(sizeof(Pixel)) != 0) {
+        present(frame, frame.bounds());
+        return;
+    }
+    const Size size{surface->w, surface->h};
+    for (int y = 0; y < size.height; ++y) {
+        std::fill_n(reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch), size.width,
+                    backdrop_);
+    }
+    owesPicture_ = true;
+    drawnSurface_ = nullptr;
+    const Rect whole{0, 0, size.width, size.height};
+    update({&whole, 1});
+}
+
+void SdlWindow::drawOwedPicture()
+{
+    if (owesPicture_) {
+        redraw();
     }
 }
 
@@ -274,6 +305,12 @@ void SdlWindow::exposed()
 void SdlWindow::redraw()
 {
     if (!shown_ || frame_ == nullptr) {
+        return;
+    }
+    if (owesPicture_) {
+        // The frame is newer than the copy of the last one (which the
+        // backdrop replaced): it is taken whole.
+        present(*frame_, frame_->bounds());
         return;
     }
     fit(frame_->size(), frame_->scale(), SDL_GetWindowSurface(window_.get()));
@@ -339,6 +376,7 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     if (whole) {
         drawn[0] = {0, 0, surface->w, surface->h};
         count = 1;
+        owesPicture_ = false;
         drawnSurface_ = surface;
         drawnSize_ = {surface->w, surface->h};
     }

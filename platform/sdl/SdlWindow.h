@@ -79,6 +79,16 @@ public:
     // another size is followed first. The frame must live until the next
     // present(): a new size of the window is drawn from it.
     void present(const Bitmap& frame, Rect dirty);
+    // The frame of the window just shown, before its paint. Where it is to
+    // be reduced from a finer pixel scale, the window shows its backdrop
+    // now, and the whole picture with the next present or drawOwedPicture()
+    // (reducing a picture that its paint is about to change would cost as
+    // much as the paint's own); otherwise the frame goes to the screen.
+    void presentBeforePaint(const Bitmap& frame);
+    // Draws the whole picture where the window shows the backdrop in its
+    // place.
+    void drawOwedPicture();
+    [[nodiscard]] bool owesPicture() const { return owesPicture_; }
     // Puts the whole last frame on the screen again.
     void redraw();
     // The desktop showed the window again (expose): what its surface holds
@@ -145,6 +155,8 @@ private:
     // size then.
     const SDL_Surface* drawnSurface_ = nullptr;
     Size drawnSize_{};
+    // The window shows its backdrop in place of the picture.
+    bool owesPicture_ = false;
 };
 
 }  // namespace platform::sdl

@@ -227,7 +227,9 @@ private:
     [[nodiscard]] Point surfaceOrigin(const Window* window) const;  // window surface (0,0) in top-level surface
     void layout(Window& window, int width, int height);
     void compose(Window& window, Bitmap& frame, Point at, Rect area);
-    void presentFrame(Window& top, Rect area);
+    // With `beforePaint`, the whole frame of a window just shown
+    // (Device::presentBeforePaint).
+    void presentFrame(Window& top, Rect area, bool beforePaint = false);
     void beginPaint(Window& window);
     void endPaint(Window& window, Rect touched);
     [[nodiscard]] WParam mouseKeyState(unsigned modifiers) const;

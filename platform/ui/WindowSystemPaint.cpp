@@ -105,14 +105,21 @@ void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
     }
 }
 
-void WindowSystem::presentFrame(Window& top, Rect area)
+void WindowSystem::presentFrame(Window& top, Rect area, bool beforePaint)
 {
     area = intersect(area, top.surface_.bounds());
     if (!isWindow(&top) || !top.visible_ || area.empty()) {
         return;
     }
+    const auto hand = [&](const Bitmap& frame) {
+        if (beforePaint) {
+            device_->presentBeforePaint(top, frame);
+        } else {
+            device_->present(top, frame, area);
+        }
+    };
     if (top.children_.empty()) {
-        device_->present(top, top.surface_, area);
+        hand(top.surface_);
         return;
     }
     Bitmap& composed = frames_[&top];
@@ -122,7 +129,7 @@ void WindowSystem::presentFrame(Window& top, Rect area)
         area = composed.bounds();
     }
     compose(top, composed, {0, 0}, area);
-    device_->present(top, composed, area);
+    hand(composed);
 }
 
 void WindowSystem::present(Window& window)

@@ -391,6 +391,59 @@ TEST_F(SdlDeviceTest, ASizableWindowLaidOutToItsSizeIsDrawnSharplyAtIt)
     system_->destroyWindow(window);
 }
 
+// A window shown at a finer pixel scale shows its backdrop until its paint,
+// and then its whole picture, also where the paint draws nothing (the
+// device draws it before it waits for input at the latest).
+TEST_F(SdlDeviceTest, AWindowShownAtAFinerScaleGetsItsWholePictureOnceItsPaintIsDone)
+{
+    bool paintDraws = false;
+    system_->registerClass({"SdlQuiet", 0, [&paintDraws](Window* w, unsigned message, WParam wParam, LParam lParam) -> LResult {
+                                if (message == WM_ERASEBKGND) {
+                                    return 1;  // nothing erased
+                                }
+                                if (message == WM_PAINT) {
+                                    PaintDC paint(ui(), *w);
+                                    if (paintDraws) {
+                                        paint.dc().fillRect({0, 0, 10, 10}, Brush::solid(rgb(0, 0, 0)));
+                                    }
+                                    return 0;
+                                }
+                                return ui().defWindowProc(w, message, wParam, lParam);
+                            },
+                            CursorShape::Arrow, kBoard});
+    Window* window = showTopLevel("SdlQuiet", "Kovani shown", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  {10, 10}, {120, 100});
+    ASSERT_NE(window, nullptr);
+    system_->setBackdrop(window, rgb(0, 0, 128));
+    screen_->setSharpDrawing(true);
+    screen_->setLaidOutToSize(*window, true);
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    SDL_SetWindowSize(desktop->handle(), 400, 160);
+    pumpFor(200);
+    ASSERT_EQ(window->surface().scale(), 2);
+    for (const bool draws : {false, true}) {
+        paintDraws = draws;
+        system_->showWindow(window, SW_HIDE);
+        {
+            WindowDC dc(*system_, *window, window->clientRect());
+            dc.dc().fillRect({0, 0, 250, 100}, Brush::solid(rgb(255, 255, 255)));
+            dc.dc().fillRect({200, 20, 240, 60}, Brush::solid(rgb(255, 0, 0)));
+        }
+        system_->showWindow(window, SW_SHOW);
+        EXPECT_TRUE(desktop->owesPicture()) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200, 80}), pixelRgb(0, 0, 128)) << "the backdrop, painting " << draws;
+        // Its paint, and whatever the desktop says of the window meanwhile.
+        system_->pumpUntilIdle();
+        screen_->waitForInput(screen_->nowMs());
+        EXPECT_FALSE(desktop->owesPicture()) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200, 80}), pixelRgb(255, 255, 255)) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 + 2, 20 * 8 / 5 + 2}), pixelRgb(255, 0, 0)) << draws;
+        EXPECT_EQ(desktop->surfacePixel({2, 2}), draws ? pixelRgb(0, 0, 0) : pixelRgb(255, 255, 255));
+    }
+    system_->destroyWindow(window);
+}
+
 // Dialogs and message boxes take the scale the game's board is shown at, as
 // the board's window changes size: exact blocks at a whole scale, sharp at a
 // fraction, presses landing on the pixel under them, the dialog staying
