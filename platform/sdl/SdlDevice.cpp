@@ -913,6 +913,13 @@ void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
     }
 }
 
+void SdlDevice::presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed)
+{
+    if (Entry* entry = placedEntryFor(window)) {
+        entry->desktop->presentChanged(frame, dirty, changed);
+    }
+}
+
 void SdlDevice::presentBeforePaint(Window& window, const Bitmap& frame)
 {
     if (Entry* entry = placedEntryFor(window)) {

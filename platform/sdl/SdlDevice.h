@@ -106,6 +106,7 @@ public:
     Rect windowFrame(const Window& window) override;
     void setBackdrop(Window& window, ColorRef colour) override;
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
+    void presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed) override;
     void presentBeforePaint(Window& window, const Bitmap& frame) override;
     void setCursorPos(Window& window, Point position) override;
     void setCursorShape(CursorShape shape) override;

@@ -208,6 +208,11 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
 {
     frame_ = &frame;
     bool whole = owesPicture_;
+    if (frameKept_) {
+        // The copy of the last frame is made anew.
+        frameKept_ = false;
+        last_ = Bitmap();
+    }
     if (!sizable_ && !reflowing_ && (fit_.source() != frame.size())) {
         // A window of fixed size follows its frame's size.
         SDL_SetWindowSize(window_.get(), std::max(1, scale_.of(frame.width())), std::max(1, scale_.of(frame.height())));
@@ -246,6 +251,28 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
         update(changes_.bands());
     } else {
         draw(changes_.bands(), whole);
+    }
+}
+
+void SdlWindow::presentChanged(const Bitmap& frame, Rect dirty, std::span<const Rect> changed)
+{
+    if (frame.scale() == 1) {
+        present(frame, dirty);
+        return;
+    }
+    const bool wasKept = frameKept_ && frame_ == &frame;
+    frame_ = &frame;
+    frameKept_ = true;
+    last_ = Bitmap();
+    const bool whole = fit(frame.size(), frame.scale(), SDL_GetWindowSurface(window_.get())) || owesPicture_ || !wasKept;
+    if (!shown_) {
+        return;
+    }
+    if (whole) {
+        const Rect all = frame.pixelBounds();
+        draw({&all, 1}, true);
+    } else if (!changed.empty()) {
+        draw(changed, false);
     }
 }
 
@@ -307,7 +334,7 @@ void SdlWindow::redraw()
     if (!shown_ || frame_ == nullptr) {
         return;
     }
-    if (owesPicture_) {
+    if (owesPicture_ && !frameKept_) {
         // The frame is newer than the copy of the last one (which the
         // backdrop replaced): it is taken whole.
         present(*frame_, frame_->bounds());
@@ -325,10 +352,10 @@ void SdlWindow::redraw()
         update({&whole, 1});
         return;
     }
-    if (last_.size() != frame_->size() || last_.scale() != frame_->scale()) {
+    if (!frameKept_ && (last_.size() != frame_->size() || last_.scale() != frame_->scale())) {
         last_ = frame_->clone();
     }
-    const Rect whole = last_.pixelBounds();
+    const Rect whole = picture().pixelBounds();
     draw({&whole, 1}, true);
 }
 
@@ -344,11 +371,12 @@ void SdlWindow::resized()
 void SdlWindow::draw(std::span<const Rect> areas, bool whole)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr || last_.empty()) {
+    const Bitmap& source = picture();
+    if (surface == nullptr || source.empty()) {
         return;
     }
-    const Rect all = last_.pixelBounds();
-    if (fit(last_.size(), last_.scale(), surface)) {
+    const Rect all = source.pixelBounds();
+    if (fit(source.size(), source.scale(), surface)) {
         whole = true;
         areas = {&all, 1};
     }
@@ -369,7 +397,7 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     std::array<Rect, ChangedBands::kMaxBands> drawn{};
     std::size_t count = 0;
     for (const Rect& area : areas.first(std::min(areas.size(), drawn.size()))) {
-        if (const Rect done = scaler_.scale(last_, area, target, pitch); !done.empty()) {
+        if (const Rect done = scaler_.scale(source, area, target, pitch); !done.empty()) {
             drawn[count++] = done;
         }
     }
