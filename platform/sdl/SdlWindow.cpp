@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace platform::sdl {
 
@@ -20,6 +23,23 @@ constexpr Uint32 kOurFormat = SDL_PIXELFORMAT_XRGB8888;
 struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
+
+// Runs `first` on a thread of its own while `second` runs here, and waits
+// for both; where no thread can be made, one after the other here.
+template <class First, class Second>
+void atOnce(const First& first, const Second& second)
+{
+    std::optional<std::thread> worker;
+    try {
+        worker.emplace(first);
+    } catch (const std::system_error&) {
+        first();
+    }
+    second();
+    if (worker) {
+        worker->join();
+    }
+}
 
 // A window the player sizes at half its first size still shows a useful
 // part of it.
@@ -289,10 +309,15 @@ void SdlWindow::presentBeforePaint(const Bitmap& frame)
         return;
     }
     const Size size{surface->w, surface->h};
-    for (int y = 0; y < size.height; ++y) {
-        std::fill_n(reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch), size.width,
-                    backdrop_);
-    }
+    const auto fillRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            std::fill_n(reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch), size.width,
+                        backdrop_);
+        }
+    };
+    // Two threads, each filling rows of its own: most of the time goes to
+    // the system making the surface's pages, which they share.
+    atOnce([&] { fillRows(size.height / 2, size.height); }, [&] { fillRows(0, size.height / 2); });
     owesPicture_ = true;
     drawnSurface_ = nullptr;
     const Rect whole{0, 0, size.width, size.height};
@@ -397,7 +422,7 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     std::array<Rect, ChangedBands::kMaxBands> drawn{};
     std::size_t count = 0;
     for (const Rect& area : areas.first(std::min(areas.size(), drawn.size()))) {
-        if (const Rect done = scaler_.scale(source, area, target, pitch); !done.empty()) {
+        if (const Rect done = scaleArea(source, area, target, pitch); !done.empty()) {
             drawn[count++] = done;
         }
     }
@@ -423,6 +448,26 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     if (count > 0) {
         update({drawn.data(), count});
     }
+}
+
+Rect SdlWindow::scaleArea(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch)
+{
+    if (area != source.pixelBounds() || source.scale() == 1) {
+        return scaler_.scale(source, area, target, pitch);
+    }
+    // The whole picture is reduced by two threads, each drawing target rows
+    // of its own with a scaler of its own: the start and each new size of a
+    // large window take about half the time.
+    if (helper_.geometry() != scaler_.geometry() || helper_.pixelScale() != scaler_.pixelScale()) {
+        helper_.setGeometry(scaler_.geometry(), scaler_.pixelScale());
+    }
+    const Rect place = scaler_.geometry().targetOf(source.bounds());
+    const int middle = place.top + place.height() / 2;
+    Rect lower{};
+    Rect upper{};
+    atOnce([&] { lower = helper_.scaleRows(source, middle, place.bottom, target, pitch); },
+           [&] { upper = scaler_.scaleRows(source, place.top, middle, target, pitch); });
+    return lower.empty() ? upper : upper.empty() ? lower : unite(upper, lower);
 }
 
 void SdlWindow::update(std::span<const Rect> areas)

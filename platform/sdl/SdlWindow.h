@@ -134,6 +134,9 @@ private:
     void draw(std::span<const Rect> areas, bool whole);
     // The last picture presented: the kept frame, or the copy of the last.
     [[nodiscard]] const Bitmap& picture() const { return frameKept_ ? *frame_ : last_; }
+    // Reduces `area` (pixels) of the picture into the surface; the whole
+    // picture on two threads.
+    Rect scaleArea(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch);
     // Puts parts of the window's surface (desktop pixels) on the screen.
     void update(std::span<const Rect> areas);
 
@@ -158,6 +161,7 @@ private:
     ChangedBands changes_;
     FitGeometry fit_;
     SharpScaler scaler_;
+    SharpScaler helper_;  // the second thread's, for the whole picture
     // The window's surface in our format, where SDL's has another.
     Bitmap converted_;
     // The window's surface the whole picture was last drawn into, and its
