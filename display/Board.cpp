@@ -3,6 +3,8 @@
 
 #include "platform/ui/WindowSystem.h"
 
+#include <algorithm>
+
 namespace kovani {
 
 int lastAnimationFrame(int backId)
@@ -46,6 +48,26 @@ void drawColumns(platform::DeviceContext& dc, const GameState& state, CardImages
             }
         }
     }
+}
+
+std::vector<CardImages::Image> boardImages(const GameState& state, const Settings& settings)
+{
+    std::vector<CardImages::Image> images;
+    const auto add = [&images](CardImages::Image image) {
+        if (std::find(images.begin(), images.end(), image) == images.end()) {
+            images.push_back(image);
+        }
+    };
+    for (const TopRowImage& image : topRowImages(state, settings)) {
+        add({image.bitmapId, false});
+    }
+    for (const Column& column : state.columns) {
+        for (int slot = 1; slot <= column.count; ++slot) {
+            const int face = state.cards[column.slots[slot]].face;
+            add({face, !isFaceDown(face)});
+        }
+    }
+    return images;
 }
 
 void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,

@@ -10,6 +10,7 @@
 #include "platform/gdi/Geometry.h"
 
 #include <array>
+#include <vector>
 
 namespace platform {
 class DeviceContext;
@@ -41,6 +42,8 @@ void drawTopRow(platform::Window* window, GameState& state, const Settings& sett
 // Every column, bottom card first, into a device context.
 void drawColumns(platform::DeviceContext& dc, const GameState& state, CardImages& images);
 
+// The images paintBoard() draws for the board as it stands, each once.
+[[nodiscard]] std::vector<CardImages::Image> boardImages(const GameState& state, const Settings& settings);
 // The whole board: the top row, then the columns.
 void paintBoard(platform::Window* window, platform::DeviceContext& paintDC, GameState& state,
                 const Settings& settings, CardImages& images);

@@ -7,6 +7,7 @@
 #include "platform/gdi/PngReading.h"
 #include "platform/ui/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kovani {
@@ -22,38 +23,99 @@ std::string_view baseName(int id, bool isFace, bool marked, std::array<char, 24>
     return {buffer.data(), static_cast<std::size_t>(std::max(0, std::min<int>(length, buffer.size() - 1)))};
 }
 
+// The rendition of one image at `scale`, from its PNG; nothing where
+// there is none or it cannot be read. Safe on any thread: it only reads
+// the art and its own variables.
+std::optional<platform::Bitmap> makeRendition(const CardImages::FineArt& art, int id, bool isFace, bool marked,
+                                              int scale)
+{
+    std::array<char, 24> name{};
+    const std::optional<platform::Bitmap> png = platform::decodePng(art(baseName(id, isFace, isFace && marked, name)));
+    // A rendition of any size is brought to the image's 56 x 56 units at
+    // this scale; one of another shape is no card's.
+    if (!png || png->width() != png->height()) {
+        return std::nullopt;
+    }
+    platform::Bitmap fine = platform::resampleArea(*png, {kCardSize * scale, kCardSize * scale});
+    if (!fine.setScale(scale)) {
+        return std::nullopt;
+    }
+    return fine;
+}
+
 }  // namespace
 
-const platform::Bitmap* CardImages::fineImage(int id, bool isFace, int scale)
+void CardImages::useScale(int scale)
 {
-    if (!art_ || scale <= 1) {
-        return nullptr;
-    }
     if (scale != fineScale_) {
         // Another scale: the renditions of the last one are of no more use.
         fineFaces_.clear();
         fineOthers_.clear();
         fineScale_ = scale;
     }
+}
+
+const platform::Bitmap* CardImages::fineImage(int id, bool isFace, int scale)
+{
+    if (!art_ || scale <= 1) {
+        return nullptr;
+    }
+    finishPreparing();
+    useScale(scale);
     auto& table = isFace ? fineFaces_ : fineOthers_;
     auto it = table.find(id);
     if (it == table.end()) {
-        std::optional<platform::Bitmap> image;
-        std::array<char, 24> name{};
-        if (const std::optional<platform::Bitmap> art =
-                platform::decodePng(art_(baseName(id, isFace, isFace && colourBlind_, name)))) {
-            // A rendition of any size is brought to the image's 56 x 56
-            // units at this scale; one of another shape is no card's.
-            if (art->width() == art->height()) {
-                platform::Bitmap fine = platform::resampleArea(*art, {kCardSize * scale, kCardSize * scale});
-                if (fine.setScale(scale)) {
-                    image = std::move(fine);
-                }
-            }
-        }
-        it = table.emplace(id, std::move(image)).first;
+        it = table.emplace(id, makeRendition(art_, id, isFace, colourBlind_, scale)).first;
     }
     return it->second ? &*it->second : nullptr;
+}
+
+void CardImages::prepareFineImages(std::span<const Image> images, int scale)
+{
+    if (!art_ || scale <= 1) {
+        return;
+    }
+    finishPreparing();
+    auto job = std::make_unique<Preparing>();
+    job->scale = scale;
+    job->marked = colourBlind_;
+    for (const Image& image : images) {
+        const auto& table = image.isFace ? fineFaces_ : fineOthers_;
+        if ((scale != fineScale_ || !table.contains(image.id)) && std::find(job->images.begin(), job->images.end(), image) == job->images.end()) {
+            job->images.push_back(image);
+        }
+    }
+    if (job->images.empty()) {
+        return;
+    }
+    job->results.resize(job->images.size());
+    // The threads take the images one at a time, in turn.
+    const std::size_t threads = std::min<std::size_t>(2, job->images.size());
+    for (std::size_t t = 0; t < threads; ++t) {
+        job->threads.emplace_back([work = job.get(), art = art_] {
+            for (std::size_t i = work->next++; i < work->images.size(); i = work->next++) {
+                work->results[i] =
+                    makeRendition(art, work->images[i].id, work->images[i].isFace, work->marked, work->scale);
+            }
+        });
+    }
+    preparing_ = std::move(job);
+}
+
+void CardImages::finishPreparing()
+{
+    if (!preparing_) {
+        return;
+    }
+    const std::unique_ptr<Preparing> job = std::move(preparing_);
+    for (std::jthread& thread : job->threads) {
+        thread.join();
+    }
+    useScale(job->scale);
+    for (std::size_t i = 0; i < job->images.size(); ++i) {
+        auto& table = job->images[i].isFace ? fineFaces_ : fineOthers_;
+        table.emplace(job->images[i].id, std::move(job->results[i]));
+    }
 }
 
 void CardImages::loadFaceImages()
@@ -70,6 +132,7 @@ void CardImages::setColourBlindFaces(bool on)
     if (on == colourBlind_) {
         return;
     }
+    finishPreparing();
     colourBlind_ = on;
     // The faces of the other set are decoded again as they are drawn.
     if (faces_ != nullptr) {

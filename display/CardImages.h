@@ -13,6 +13,7 @@
 #include "platform/gdi/ResourceModule.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace platform {
 class Window;
@@ -68,8 +71,25 @@ public:
     // null where there is none.
     [[nodiscard]] const platform::Bitmap* fineImage(int id, bool isFace, int scale);
 
+    // One image by the way it is drawn: a face, or a bitmap resource.
+    struct Image {
+        int id = 0;
+        bool isFace = false;
+        friend bool operator==(const Image&, const Image&) = default;
+    };
+    // Starts bringing the renditions of `images` to pixel scale `scale` on
+    // two threads of their own, while the caller goes on (the window is
+    // being shown); the first fineImage() afterwards waits for them and
+    // keeps them as if each had been made there. Images kept already, and
+    // any scale without renditions, start nothing.
+    void prepareFineImages(std::span<const Image> images, int scale);
+
 private:
     int blit(platform::DeviceContext& dc, int x, int y, const platform::Bitmap* image);
+    // The renditions kept for `scale`, those of another scale given up.
+    void useScale(int scale);
+    // Waits for the renditions being prepared and keeps them.
+    void finishPreparing();
 
     const platform::ResourceModule& resources_;
     struct FaceTable {
@@ -85,6 +105,18 @@ private:
     int fineScale_ = 0;
     std::map<int, std::optional<platform::Bitmap>> fineFaces_;
     std::map<int, std::optional<platform::Bitmap>> fineOthers_;
+    // Renditions being made on other threads: each thread writes only the
+    // results of the images it took, and nobody reads them before the
+    // threads are joined.
+    struct Preparing {
+        int scale = 0;
+        bool marked = false;  // the faces for colour-blind eyes
+        std::vector<Image> images;
+        std::vector<std::optional<platform::Bitmap>> results;
+        std::atomic<std::size_t> next{0};  // the next image a thread takes
+        std::vector<std::jthread> threads;
+    };
+    std::unique_ptr<Preparing> preparing_;
 };
 
 }  // namespace kovani

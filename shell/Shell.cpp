@@ -139,6 +139,9 @@ bool Shell::start(std::string_view commandLine, int showState)
     if (system_.createWindow(params) == nullptr) {
         return false;
     }
+    // The cards of the first paint are brought to the window's pixels while
+    // the window is being shown.
+    images_.prepareFineImages(boardImages(state_, settings_), system_.pixelScale());
     system_.showWindow(mainWindow_, showState);
     system_.updateWindow(mainWindow_);
     if (const std::uint32_t number = std::exchange(dealOnceShown_, 0); number != 0) {

@@ -29,7 +29,7 @@ public:
     // row is copied and the whole area counts as changed.
     void copy(const Pixel* from, std::ptrdiff_t fromPitch, Pixel* to, std::ptrdiff_t toPitch, Rect area, bool whole)
     {
-        count_ = 0;
+        begin();
         if (area.empty()) {
             return;
         }
@@ -40,26 +40,40 @@ public:
             add(area);
             return;
         }
-        Rect band{};
-        const int width = area.width();
         for (int y = area.top; y < area.bottom; ++y) {
-            const Pixel* f = from + y * fromPitch + area.left;
-            Pixel* t = to + y * toPitch + area.left;
-            const int left = firstDifference(f, t, width);
-            if (left == width) {
-                if (!band.empty()) {
-                    add(band);
-                    band = {};
-                }
-                continue;
-            }
-            const int right = lastDifference(f, t, left, width);
-            std::copy(f + left, f + right, t + left);
-            const Rect row{area.left + left, y, area.left + right, y + 1};
-            band = band.empty() ? row : unite(band, row);
+            copyRow(from + y * fromPitch + area.left, to + y * toPitch + area.left, y, area.left, area.width());
         }
-        if (!band.empty()) {
-            add(band);
+        end();
+    }
+
+    // The same a row at a time, for rows made one by one: begin(), then
+    // copyRow() for each row from the top down, then end(). `from` and `to`
+    // point at the row's pixel `left`.
+    void begin()
+    {
+        count_ = 0;
+        band_ = {};
+    }
+    void copyRow(const Pixel* from, Pixel* to, int y, int left, int width)
+    {
+        const int first = firstDifference(from, to, width);
+        if (first == width) {
+            if (!band_.empty()) {
+                add(band_);
+                band_ = {};
+            }
+            return;
+        }
+        const int last = lastDifference(from, to, first, width);
+        std::copy(from + first, from + last, to + first);
+        const Rect row{left + first, y, left + last, y + 1};
+        band_ = band_.empty() ? row : unite(band_, row);
+    }
+    void end()
+    {
+        if (!band_.empty()) {
+            add(band_);
+            band_ = {};
         }
     }
 
@@ -109,6 +123,7 @@ private:
 
     std::array<Rect, kMaxBands> rects_{};
     int count_ = 0;
+    Rect band_{};  // the band the rows copied last make
 };
 
 }  // namespace platform

@@ -272,6 +272,11 @@ Rect SharpScaler::scale(const Bitmap& source, Rect area, Pixel* target, std::ptr
     if (k > 1) {
         return reduce(source, drawn, target, pitch);
     }
+    return magnify(source, drawn, target, pitch);
+}
+
+Rect SharpScaler::magnify(const Bitmap& source, Rect drawn, Pixel* target, std::ptrdiff_t pitch)
+{
     // The picture may have changed since the last call: no row is reused.
     bufferRow_[0] = bufferRow_[1] = -1;
     const Rect content = geometry_.content();
@@ -290,6 +295,19 @@ Rect SharpScaler::scale(const Bitmap& source, Rect area, Pixel* target, std::ptr
         mixBytes(bytes(first), bytes(second), static_cast<std::uint16_t>(tap.weight), bytes(out), width * sizeof(Pixel));
     }
     return drawn;
+}
+
+Rect SharpScaler::scaleRows(const Bitmap& source, int top, int bottom, Pixel* target, std::ptrdiff_t pitch)
+{
+    if (source.size() != geometry_.source() || source.scale() != pixelScale_) {
+        return {};
+    }
+    const Rect place = geometry_.targetOf(source.bounds());
+    const Rect drawn = intersect(place, Rect{place.left, top, place.right, bottom});
+    if (drawn.empty()) {
+        return {};
+    }
+    return pixelScale_ > 1 ? reduce(source, drawn, target, pitch) : magnify(source, drawn, target, pitch);
 }
 
 void SharpScaler::fillMargins(Pixel colour, Pixel* target, std::ptrdiff_t pitch) const

@@ -43,6 +43,11 @@ public:
     // pixels apart. Returns the target rectangle drawn.
     Rect scale(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch);
 
+    // Draws the target rows from `top` to `bottom` of the whole picture
+    // (within its place in the target). Two scalers of one geometry may draw
+    // rows of their own of one target at once. Returns the rectangle drawn.
+    Rect scaleRows(const Bitmap& source, int top, int bottom, Pixel* target, std::ptrdiff_t pitch);
+
     // Fills the target outside the picture with `colour`.
     void fillMargins(Pixel colour, Pixel* target, std::ptrdiff_t pitch) const;
 
@@ -68,6 +73,7 @@ private:
     // The same for a finer picture, reduced along x; four buffers.
     const Pixel* reducedRow(const Bitmap& source, int y, int from, int to);
     Rect reduce(const Bitmap& source, Rect drawn, Pixel* target, std::ptrdiff_t pitch);
+    Rect magnify(const Bitmap& source, Rect drawn, Pixel* target, std::ptrdiff_t pitch);
 
     FitGeometry geometry_;
     int pixelScale_ = 1;

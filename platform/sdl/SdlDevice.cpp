@@ -308,6 +308,11 @@ void SdlDevice::waitForInput(std::optional<std::uint64_t> deadlineMs)
     if (!pendingText_.empty() || requests_->waiting.load() || endRequested.load()) {
         return;
     }
+    // A window that shows its backdrop in place of its picture gets it
+    // before the program sleeps (its paint has drawn nothing).
+    for (Entry& entry : windows_) {
+        entry.desktop->drawOwedPicture();
+    }
     sdl::reportFirstIdle();
     // On X11 the wait is a poll of the display's connection and of our own
     // wake-up: it sleeps until input, the deadline or a raise request, and
@@ -887,21 +892,39 @@ void SdlDevice::setBackdrop(Window& window, ColorRef colour)
     }
 }
 
-void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
+SdlDevice::Entry* SdlDevice::placedEntryFor(Window& window)
 {
     Entry* entry = entryFor(window);
-    if (entry == nullptr) {
-        return;
-    }
     // The layer moved the window. A sizable window stays where the player
     // put it.
-    if (window.rect().topLeft() != entry->layerPosition) {
+    if (entry != nullptr && window.rect().topLeft() != entry->layerPosition) {
         entry->layerPosition = window.rect().topLeft();
         if (!entry->desktop->sizable()) {
             entry->desktop->moveTo(placeOnDesktop(window));
         }
     }
-    entry->desktop->present(frame, dirty);
+    return entry;
+}
+
+void SdlDevice::present(Window& window, const Bitmap& frame, Rect dirty)
+{
+    if (Entry* entry = placedEntryFor(window)) {
+        entry->desktop->present(frame, dirty);
+    }
+}
+
+void SdlDevice::presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed)
+{
+    if (Entry* entry = placedEntryFor(window)) {
+        entry->desktop->presentChanged(frame, dirty, changed);
+    }
+}
+
+void SdlDevice::presentBeforePaint(Window& window, const Bitmap& frame)
+{
+    if (Entry* entry = placedEntryFor(window)) {
+        entry->desktop->presentBeforePaint(frame);
+    }
 }
 
 // --- Pointer and sound ------------------------------------------------------

@@ -106,6 +106,8 @@ public:
     Rect windowFrame(const Window& window) override;
     void setBackdrop(Window& window, ColorRef colour) override;
     void present(Window& window, const Bitmap& frame, Rect dirty) override;
+    void presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed) override;
+    void presentBeforePaint(Window& window, const Bitmap& frame) override;
     void setCursorPos(Window& window, Point position) override;
     void setCursorShape(CursorShape shape) override;
     void setCapture(bool captured) override;
@@ -164,6 +166,9 @@ private:
     [[nodiscard]] std::optional<InputEvent> translateText();
     [[nodiscard]] Entry* entryForId(Uint32 windowId);
     [[nodiscard]] Entry* entryFor(const Window& window);
+    // The window's entry, the desktop window moved where the layer moved
+    // the window since it last presented.
+    [[nodiscard]] Entry* placedEntryFor(Window& window);
     [[nodiscard]] const Entry* entryFor(const Window& window) const
     {
         return const_cast<SdlDevice*>(this)->entryFor(window);

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform::sdl {
@@ -64,6 +67,23 @@ SDL_Window* createWindow(const std::string& title, Point position, Size size, Ui
     SDL_SetWindowSize(window, size.width, size.height);
     SDL_SetWindowPosition(window, position.x, position.y);
     return window;
+}
+
+// Runs `first` on a thread of its own while `second` runs here, and waits
+// for both; where no thread can be made, one after the other here.
+template <class First, class Second>
+void atOnce(const First& first, const Second& second)
+{
+    std::optional<std::thread> worker;
+    try {
+        worker.emplace(first);
+    } catch (const std::system_error&) {
+        first();
+    }
+    second();
+    if (worker) {
+        worker->join();
+    }
 }
 
 // A window the player sizes at half its first size still shows a useful
@@ -256,7 +276,12 @@ bool SdlWindow::fit(Size frameSize, int pixelScale, SDL_Surface* surface)
 void SdlWindow::present(const Bitmap& frame, Rect dirty)
 {
     frame_ = &frame;
-    bool whole = false;
+    bool whole = owesPicture_;
+    if (frameKept_) {
+        // The copy of the last frame is made anew.
+        frameKept_ = false;
+        last_ = Bitmap();
+    }
     if (!sizable_ && !reflowing_ && (fit_.source() != frame.size())) {
         // A window of fixed size follows its frame's size.
         SDL_SetWindowSize(window_.get(), std::max(1, scale_.of(frame.width())), std::max(1, scale_.of(frame.height())));
@@ -291,9 +316,67 @@ void SdlWindow::present(const Bitmap& frame, Rect dirty)
         return;
     }
     if (surface != nullptr) {
+        owesPicture_ = false;
         update(changes_.bands());
     } else {
         draw(changes_.bands(), whole);
+    }
+}
+
+void SdlWindow::presentChanged(const Bitmap& frame, Rect dirty, std::span<const Rect> changed)
+{
+    if (frame.scale() == 1) {
+        present(frame, dirty);
+        return;
+    }
+    const bool wasKept = frameKept_ && frame_ == &frame;
+    frame_ = &frame;
+    frameKept_ = true;
+    last_ = Bitmap();
+    const bool whole = fit(frame.size(), frame.scale(), SDL_GetWindowSurface(window_.get())) || owesPicture_ || !wasKept;
+    if (!shown_) {
+        return;
+    }
+    if (whole) {
+        const Rect all = frame.pixelBounds();
+        draw({&all, 1}, true);
+    } else if (!changed.empty()) {
+        draw(changed, false);
+    }
+}
+
+void SdlWindow::presentBeforePaint(const Bitmap& frame)
+{
+    frame_ = &frame;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    fit(frame.size(), frame.scale(), surface);
+    // The classic pixel scale (the classic size, a magnified classic
+    // picture) shows the frame as before.
+    if (!shown_ || frame.scale() == 1 || surface == nullptr || surface->format->format != kOurFormat
+        || SDL_MUSTLOCK(surface) || surface->pitch % static_cast<int>(sizeof(Pixel)) != 0) {
+        present(frame, frame.bounds());
+        return;
+    }
+    const Size size{surface->w, surface->h};
+    const auto fillRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            std::fill_n(reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch), size.width,
+                        backdrop_);
+        }
+    };
+    // Two threads, each filling rows of its own: most of the time goes to
+    // the system making the surface's pages, which they share.
+    atOnce([&] { fillRows(size.height / 2, size.height); }, [&] { fillRows(0, size.height / 2); });
+    owesPicture_ = true;
+    drawnSurface_ = nullptr;
+    const Rect whole{0, 0, size.width, size.height};
+    update({&whole, 1});
+}
+
+void SdlWindow::drawOwedPicture()
+{
+    if (owesPicture_) {
+        redraw();
     }
 }
 
@@ -325,6 +408,12 @@ void SdlWindow::redraw()
     if (!shown_ || frame_ == nullptr) {
         return;
     }
+    if (owesPicture_ && !frameKept_) {
+        // The frame is newer than the copy of the last one (which the
+        // backdrop replaced): it is taken whole.
+        present(*frame_, frame_->bounds());
+        return;
+    }
     fit(frame_->size(), frame_->scale(), SDL_GetWindowSurface(window_.get()));
     if (SDL_Surface* surface = directSurface()) {
         // A new surface (after a resize) holds nothing yet.
@@ -337,10 +426,10 @@ void SdlWindow::redraw()
         update({&whole, 1});
         return;
     }
-    if (last_.size() != frame_->size() || last_.scale() != frame_->scale()) {
+    if (!frameKept_ && (last_.size() != frame_->size() || last_.scale() != frame_->scale())) {
         last_ = frame_->clone();
     }
-    const Rect whole = last_.pixelBounds();
+    const Rect whole = picture().pixelBounds();
     draw({&whole, 1}, true);
 }
 
@@ -356,11 +445,12 @@ void SdlWindow::resized()
 void SdlWindow::draw(std::span<const Rect> areas, bool whole)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr || last_.empty()) {
+    const Bitmap& source = picture();
+    if (surface == nullptr || source.empty()) {
         return;
     }
-    const Rect all = last_.pixelBounds();
-    if (fit(last_.size(), last_.scale(), surface)) {
+    const Rect all = source.pixelBounds();
+    if (fit(source.size(), source.scale(), surface)) {
         whole = true;
         areas = {&all, 1};
     }
@@ -381,13 +471,14 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     std::array<Rect, ChangedBands::kMaxBands> drawn{};
     std::size_t count = 0;
     for (const Rect& area : areas.first(std::min(areas.size(), drawn.size()))) {
-        if (const Rect done = scaler_.scale(last_, area, target, pitch); !done.empty()) {
+        if (const Rect done = scaleArea(source, area, target, pitch); !done.empty()) {
             drawn[count++] = done;
         }
     }
     if (whole) {
         drawn[0] = {0, 0, surface->w, surface->h};
         count = 1;
+        owesPicture_ = false;
         drawnSurface_ = surface;
         drawnSize_ = {surface->w, surface->h};
     }
@@ -406,6 +497,26 @@ void SdlWindow::draw(std::span<const Rect> areas, bool whole)
     if (count > 0) {
         update({drawn.data(), count});
     }
+}
+
+Rect SdlWindow::scaleArea(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch)
+{
+    if (area != source.pixelBounds() || source.scale() == 1) {
+        return scaler_.scale(source, area, target, pitch);
+    }
+    // The whole picture is reduced by two threads, each drawing target rows
+    // of its own with a scaler of its own: the start and each new size of a
+    // large window take about half the time.
+    if (helper_.geometry() != scaler_.geometry() || helper_.pixelScale() != scaler_.pixelScale()) {
+        helper_.setGeometry(scaler_.geometry(), scaler_.pixelScale());
+    }
+    const Rect place = scaler_.geometry().targetOf(source.bounds());
+    const int middle = place.top + place.height() / 2;
+    Rect lower{};
+    Rect upper{};
+    atOnce([&] { lower = helper_.scaleRows(source, middle, place.bottom, target, pitch); },
+           [&] { upper = scaler_.scaleRows(source, place.top, middle, target, pitch); });
+    return lower.empty() ? upper : upper.empty() ? lower : unite(upper, lower);
 }
 
 void SdlWindow::update(std::span<const Rect> areas)

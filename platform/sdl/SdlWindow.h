@@ -79,6 +79,20 @@ public:
     // another size is followed first. The frame must live until the next
     // present(): a new size of the window is drawn from it.
     void present(const Bitmap& frame, Rect dirty);
+    // The same for a frame that its owner keeps as it was last presented
+    // but for `changed` (its pixels): the window keeps no copy of it then.
+    // At the classic pixel scale the frame is presented as by present().
+    void presentChanged(const Bitmap& frame, Rect dirty, std::span<const Rect> changed);
+    // The frame of the window just shown, before its paint. Where it is to
+    // be reduced from a finer pixel scale, the window shows its backdrop
+    // now, and the whole picture with the next present or drawOwedPicture()
+    // (reducing a picture that its paint is about to change would cost as
+    // much as the paint's own); otherwise the frame goes to the screen.
+    void presentBeforePaint(const Bitmap& frame);
+    // Draws the whole picture where the window shows the backdrop in its
+    // place.
+    void drawOwedPicture();
+    [[nodiscard]] bool owesPicture() const { return owesPicture_; }
     // Puts the whole last frame on the screen again.
     void redraw();
     // The desktop showed the window again (expose): what its surface holds
@@ -118,6 +132,11 @@ private:
     // Magnifies parts (in pixels) of the last frame into the window's
     // surface and puts them on the screen; with `whole`, the margins too.
     void draw(std::span<const Rect> areas, bool whole);
+    // The last picture presented: the kept frame, or the copy of the last.
+    [[nodiscard]] const Bitmap& picture() const { return frameKept_ ? *frame_ : last_; }
+    // Reduces `area` (pixels) of the picture into the surface; the whole
+    // picture on two threads.
+    Rect scaleArea(const Bitmap& source, Rect area, Pixel* target, std::ptrdiff_t pitch);
     // Puts parts of the window's surface (desktop pixels) on the screen.
     void update(std::span<const Rect> areas);
 
@@ -136,15 +155,21 @@ private:
     // does not hold it as it is (to find the rows that changed).
     const Bitmap* frame_ = nullptr;
     Bitmap last_;
+    // The frame is kept by its owner as last presented (presentChanged):
+    // no copy of it is made.
+    bool frameKept_ = false;
     ChangedBands changes_;
     FitGeometry fit_;
     SharpScaler scaler_;
+    SharpScaler helper_;  // the second thread's, for the whole picture
     // The window's surface in our format, where SDL's has another.
     Bitmap converted_;
     // The window's surface the whole picture was last drawn into, and its
     // size then.
     const SDL_Surface* drawnSurface_ = nullptr;
     Size drawnSize_{};
+    // The window shows its backdrop in place of the picture.
+    bool owesPicture_ = false;
 };
 
 }  // namespace platform::sdl

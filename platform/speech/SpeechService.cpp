@@ -219,6 +219,11 @@ void runWorker(const Shared& shared)
                 trouble = "The speech service stopped answering.";
             }
         }
+        // The trouble is told before the phrase counts as handled, so that
+        // whoever waits for the phrases finds it told.
+        if (trouble) {
+            report(*shared, *trouble);
+        }
         {
             std::lock_guard lock(shared->mutex);
             if (failed) {
@@ -229,9 +234,6 @@ void runWorker(const Shared& shared)
                 ++shared->handled;
             }
             shared->progress.notify_all();
-        }
-        if (trouble) {
-            report(*shared, *trouble);
         }
     }
     connection.close();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -126,6 +127,21 @@ public:
     // Shows the window's composed frame (a bitmap of the pixel scale);
     // `dirty` is the part that changed, in the window's units.
     virtual void present(Window& window, const Bitmap& frame, Rect dirty) = 0;
+    // The same for a frame the layer keeps as it was last presented but for
+    // `changed` (pixels, at most ChangedBands::kMaxBands bands): exactly
+    // the parts that differ from it. A device may then keep no copy of the
+    // last frame of its own. By default the frame is presented.
+    virtual void presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed)
+    {
+        (void)changed;
+        present(window, frame, dirty);
+    }
+    // The frame of a top-level window just shown, its paint still to come.
+    // A device that shows it at once, as it stands, presents it whole (the
+    // default). One to which the whole picture costs much to draw may show
+    // the window's backdrop now instead, and the whole frame with the next
+    // present or, at the latest, before it waits for input.
+    virtual void presentBeforePaint(Window& window, const Bitmap& frame) { present(window, frame, frame.bounds()); }
 
     // Moves the pointer to `position` of `window`'s frame. The device must
     // not report that move back as input: the windowing layer queues its own

@@ -322,7 +322,11 @@ bool WindowSystem::showWindow(Window* window, int command)
     // Shown at once with what it holds, before its paint: under weston a
     // window whose first picture waited for its paint was seen to stay
     // blank.
-    present(*window);
+    if (show && !window->isChild()) {
+        presentFrame(*window, window->surface_.bounds(), true);
+    } else {
+        present(*window);
+    }
     return wasVisible;
 }
 

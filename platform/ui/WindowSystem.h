@@ -6,8 +6,9 @@
 // keyboard focus and the pointer. One WindowSystem runs per process, on one
 // thread, over a Device (the real screen or the headless test device).
 
-#include "platform/ui/Announcements.h"
+#include "platform/gdi/ChangedBands.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Announcements.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -231,7 +232,20 @@ private:
     [[nodiscard]] Point surfaceOrigin(const Window* window) const;  // window surface (0,0) in top-level surface
     void layout(Window& window, int width, int height);
     void compose(Window& window, Bitmap& frame, Point at, Rect area);
-    void presentFrame(Window& top, Rect area);
+    // Composes `area` (units) of the top-level window and its children into
+    // the frame that holds its picture as last presented, row by row, each
+    // row copied where it differs; composeChanges_ then holds the changed
+    // bands (pixels). False, with nothing done, where a child's pixel scale
+    // is not the window's.
+    bool composeChanged(Window& top, Bitmap& frame, Rect area);
+    // Row `y` (pixels of the frame) of a window whose surface lies at `at`
+    // (pixels) and its shown children, from frame column `left` to `right`,
+    // into `row` (which starts at column `left`).
+    void composeRow(const Window& window, Point at, int y, int left, int right, Pixel* row) const;
+    [[nodiscard]] bool composesInRows(const Window& window, int scale) const;
+    // With `beforePaint`, the whole frame of a window just shown
+    // (Device::presentBeforePaint).
+    void presentFrame(Window& top, Rect area, bool beforePaint = false);
     void beginPaint(Window& window);
     void endPaint(Window& window, Rect touched);
     [[nodiscard]] WParam mouseKeyState(unsigned modifiers) const;
@@ -256,6 +270,8 @@ private:
     std::deque<InputEvent> input_;
     std::map<TimerKey, Timer> timers_;
     std::map<Window*, Bitmap> frames_;
+    ChangedBands composeChanges_;
+    std::vector<Pixel> composeRow_;
     int pixelScale_ = 1;
     // Paints under way per top-level window, and what they drew so far.
     std::map<Window*, int> paintDepth_;

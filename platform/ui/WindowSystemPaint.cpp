@@ -105,14 +105,21 @@ void WindowSystem::compose(Window& window, Bitmap& frame, Point at, Rect area)
     }
 }
 
-void WindowSystem::presentFrame(Window& top, Rect area)
+void WindowSystem::presentFrame(Window& top, Rect area, bool beforePaint)
 {
     area = intersect(area, top.surface_.bounds());
     if (!isWindow(&top) || !top.visible_ || area.empty()) {
         return;
     }
+    const auto hand = [&](const Bitmap& frame) {
+        if (beforePaint) {
+            device_->presentBeforePaint(top, frame);
+        } else {
+            device_->present(top, frame, area);
+        }
+    };
     if (top.children_.empty()) {
-        device_->present(top, top.surface_, area);
+        hand(top.surface_);
         return;
     }
     Bitmap& composed = frames_[&top];
@@ -121,8 +128,61 @@ void WindowSystem::presentFrame(Window& top, Rect area)
         composed = Bitmap(size.width, size.height, top.surface_.scale());
         area = composed.bounds();
     }
-    compose(top, composed, {0, 0}, area);
-    device_->present(top, composed, area);
+    if (!composeChanged(top, composed, area)) {
+        compose(top, composed, {0, 0}, area);
+        hand(composed);
+    } else if (beforePaint) {
+        device_->presentBeforePaint(top, composed);
+    } else {
+        device_->presentChanged(top, composed, area, composeChanges_.bands());
+    }
+}
+
+bool WindowSystem::composesInRows(const Window& window, int scale) const
+{
+    return window.surface_.scale() == scale
+        && std::all_of(window.children_.begin(), window.children_.end(),
+                       [&](const Window* child) { return !child->visible_ || composesInRows(*child, scale); });
+}
+
+bool WindowSystem::composeChanged(Window& top, Bitmap& frame, Rect area)
+{
+    const int k = frame.scale();
+    if (!composesInRows(top, k)) {
+        return false;
+    }
+    const Rect pixels = intersect(Rect{area.left * k, area.top * k, area.right * k, area.bottom * k}, frame.pixelBounds());
+    composeChanges_.begin();
+    if (pixels.empty()) {
+        return true;
+    }
+    if (composeRow_.size() < static_cast<std::size_t>(frame.pixelWidth())) {
+        composeRow_.resize(static_cast<std::size_t>(frame.pixelWidth()));
+    }
+    for (int y = pixels.top; y < pixels.bottom; ++y) {
+        composeRow(top, {0, 0}, y, pixels.left, pixels.right, composeRow_.data());
+        composeChanges_.copyRow(composeRow_.data(), frame.row(y) + pixels.left, y, pixels.left, pixels.width());
+    }
+    composeChanges_.end();
+    return true;
+}
+
+void WindowSystem::composeRow(const Window& window, Point at, int y, int left, int right, Pixel* row) const
+{
+    const Bitmap& surface = window.surface_;
+    const int from = std::max(left, at.x);
+    const int to = std::min(right, at.x + surface.pixelWidth());
+    if (y < at.y || y >= at.y + surface.pixelHeight() || from >= to) {
+        return;
+    }
+    std::copy_n(surface.row(y - at.y) + (from - at.x), to - from, row + (from - left));
+    const int k = surface.scale();
+    for (const Window* child : window.children_) {
+        if (child->visible_) {
+            const Point place = window.client_.topLeft() + child->rect_.topLeft();
+            composeRow(*child, {at.x + place.x * k, at.y + place.y * k}, y, from, to, row + (from - left));
+        }
+    }
 }
 
 void WindowSystem::present(Window& window)

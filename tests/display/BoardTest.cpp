@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+
 namespace kovani {
 namespace {
 
@@ -146,6 +151,50 @@ TEST_F(BoardTest, NoAnimationWhileHeldOrWhenTheStockIsEmpty)
     board.state.animationHold = 0;
     board.state.stockEmpty = 1;
     EXPECT_EQ(stockFrames(board, 3), (std::vector<int>{-1, -1, -1}));
+}
+
+// The images prepared ahead for the board are the ones its paint draws: at
+// a finer pixel scale, the renditions the paint asks for.
+TEST_F(BoardTest, TheBoardsImagesAreTheOnesItsPaintDraws)
+{
+    std::set<std::string> asked;
+    board.images.setFineArt([&](std::string_view name) {
+        asked.emplace(name);
+        return std::span<const std::uint8_t>();
+    });
+    const auto named = [&] {
+        std::set<std::string> names;
+        for (const CardImages::Image& image : boardImages(board.state, board.settings)) {
+            const int id = image.id;
+            char name[16];
+            std::snprintf(name, sizeof name, image.isFace ? "face-%02d" : id < 300 ? "back-%d" : "marker-%d", id);
+            names.emplace(name);
+        }
+        return names;
+    };
+    const struct {
+        const char* board;
+        std::function<void()> make;
+    } cases[] = {
+        {"before any deal", [] {}},
+        {"dealt", [&] { board.deal(); }},
+        {"with a foundation's card and an empty stock", [&] {
+             board.deal();
+             board.state.foundations[2].cards[1] = 27;
+             board.state.foundationCounts[2] = 1;
+             board.state.stockEmpty = 1;
+         }},
+    };
+    int scale = 2;
+    for (const auto& c : cases) {
+        c.make();
+        // Each at a scale of its own, where no rendition is kept yet.
+        board.system->setPixelScale(scale++);
+        asked.clear();
+        repaintAll(board.window);
+        EXPECT_EQ(named(), asked) << c.board;
+        EXPECT_FALSE(asked.empty()) << c.board;
+    }
 }
 
 }  // namespace

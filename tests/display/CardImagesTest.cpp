@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,48 @@ TEST(CardImages, WithoutARenditionTheClassicImageIsMagnified)
     // Each is looked for once at a scale, and again at another.
     drawn(images, 2, true, 7);
     EXPECT_EQ(asked, (std::vector<std::string>{"face-07", "back-204", "face-07"}));
+}
+
+TEST(CardImages, RenditionsPreparedAheadAreTheOnesDrawnAndAreMadeOnce)
+{
+    std::mutex lock;
+    std::vector<std::string> asked;
+    CardImages images(resources::kovaniResources());
+    images.loadFaceImages();
+    images.setFineArt([&](std::string_view name) {
+        const std::lock_guard<std::mutex> held(lock);
+        asked.emplace_back(name);
+        return name == "back-204" ? std::span<const std::uint8_t>() : resources::highDefinitionArt(name);
+    });
+    const CardImages::Image prepared[] = {{1, true}, {52, true}, {101, false}, {302, false}, {1, true}, {204, false}};
+    images.prepareFineImages(prepared, 3);
+    const struct {
+        bool face;
+        int id;
+        const char* name;
+    } cases[] = {{true, 1, "face-01"}, {true, 52, "face-52"}, {false, 101, "back-101"}, {false, 302, "marker-302"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(shows(drawn(images, 3, c.face, c.id), rendition(c.name, 3))) << c.name;
+    }
+    const Bitmap back = *loadBitmap(resources::kovaniResources(), 204);
+    EXPECT_TRUE(shows(drawn(images, 3, false, 204), magnified(back, 3))) << "none at all";
+    // Each was looked for once, by the threads; none again for the drawing
+    // or for preparing what is kept.
+    images.prepareFineImages(prepared, 3);
+    drawn(images, 3, true, 52);
+    std::vector<std::string> once = asked;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(once, (std::vector<std::string>{"back-101", "back-204", "face-01", "face-52", "marker-302"}));
+
+    // Prepared for one scale and drawn at another first: the drawing's own.
+    images.prepareFineImages(prepared, 2);
+    EXPECT_TRUE(shows(drawn(images, 4, true, 1), rendition("face-01", 4)));
+    EXPECT_TRUE(shows(drawn(images, 2, true, 1), rendition("face-01", 2)));
+    // At the classic scale nothing is prepared.
+    asked.clear();
+    images.prepareFineImages(prepared, 1);
+    EXPECT_TRUE(shows(drawn(images, 1, true, 52), *loadBitmap(resources::kovaniResources(), 52)));
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

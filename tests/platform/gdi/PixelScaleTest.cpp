@@ -325,5 +325,52 @@ TEST(PixelScale, AReducedPartialUpdateEqualsAWholeOne)
     EXPECT_TRUE(scaler.scale(other, other.pixelBounds(), screen.row(0), screen.pixelWidth()).empty());
 }
 
+// The target rows of a whole picture drawn in two parts by two scalers give
+// the whole drawn at once (two threads may draw them together), at every
+// pixel scale and fraction, and each scaler draws only its rows.
+TEST(PixelScale, AWholePictureDrawnInTwoPartsOfRowsIsTheWhole)
+{
+    const struct {
+        Size units;
+        int scale;
+        Size target;
+    } cases[] = {
+        {{675, 580}, 4, {2511, 2160}},  // the game at 4K
+        {{675, 580}, 2, {1256, 1080}},  // at 1920 x 1080
+        {{60, 50}, 2, {120, 100}},      // exactly 2
+        {{45, 29}, 3, {110, 70}},       // 2.4, with margins
+        {{45, 29}, 1, {97, 61}},        // magnified: 2.1
+    };
+    for (const auto& c : cases) {
+        const Bitmap picture = testsupport::noise(c.units, 5, c.scale);
+        const FitGeometry fit(picture.size(), c.target);
+        SharpScaler one;
+        one.setGeometry(fit, c.scale);
+        const Pixel unset = pixelRgb(1, 2, 3);
+        Bitmap whole(c.target.width, c.target.height);
+        whole.fill(unset);
+        one.scale(picture, picture.pixelBounds(), whole.row(0), whole.pixelWidth());
+        SharpScaler two;
+        two.setGeometry(fit, c.scale);
+        const Rect place = intersect(fit.content(), whole.bounds());
+        const int middle = place.top + place.height() / 3;
+        Bitmap parts(c.target.width, c.target.height);
+        parts.fill(unset);
+        const Rect lower = two.scaleRows(picture, middle, place.bottom + 5, parts.row(0), parts.pixelWidth());
+        EXPECT_EQ(lower, (Rect{place.left, middle, place.right, place.bottom}));
+        for (int y = 0; y < c.target.height; ++y) {
+            const bool drawn = y >= middle && y < place.bottom;
+            EXPECT_EQ(parts.row(y)[place.left] != unset, drawn) << "row " << y;
+        }
+        const Rect upper = one.scaleRows(picture, place.top - 5, middle, parts.row(0), parts.pixelWidth());
+        EXPECT_EQ(upper, (Rect{place.left, place.top, place.right, middle}));
+        int differ = 0;
+        for (int y = 0; y < c.target.height; ++y) {
+            differ += std::equal(whole.row(y), whole.row(y) + whole.width(), parts.row(y)) ? 0 : 1;
+        }
+        EXPECT_EQ(differ, 0) << c.units.width << "x" << c.units.height << " at " << c.scale;
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/sdl/SingleInstance.h"
 
+#include "platform/gdi/SharpScaler.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -388,6 +389,132 @@ TEST_F(SdlDeviceTest, ASizableWindowLaidOutToItsSizeIsDrawnSharplyAtIt)
     pumpFor(200);
     EXPECT_EQ(window->surface().size(), (Size{120, 100}));
     EXPECT_EQ(system_->pixelScale(), 1);
+    system_->destroyWindow(window);
+}
+
+// A window shown at a finer pixel scale shows its backdrop until its paint,
+// and then its whole picture, also where the paint draws nothing (the
+// device draws it before it waits for input at the latest).
+TEST_F(SdlDeviceTest, AWindowShownAtAFinerScaleGetsItsWholePictureOnceItsPaintIsDone)
+{
+    bool paintDraws = false;
+    system_->registerClass({"SdlQuiet", 0, [&paintDraws](Window* w, unsigned message, WParam wParam, LParam lParam) -> LResult {
+                                if (message == WM_ERASEBKGND) {
+                                    return 1;  // nothing erased
+                                }
+                                if (message == WM_PAINT) {
+                                    PaintDC paint(ui(), *w);
+                                    if (paintDraws) {
+                                        paint.dc().fillRect({0, 0, 10, 10}, Brush::solid(rgb(0, 0, 0)));
+                                    }
+                                    return 0;
+                                }
+                                return ui().defWindowProc(w, message, wParam, lParam);
+                            },
+                            CursorShape::Arrow, kBoard});
+    Window* window = showTopLevel("SdlQuiet", "Kovani shown", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  {10, 10}, {120, 100});
+    ASSERT_NE(window, nullptr);
+    system_->setBackdrop(window, rgb(0, 0, 128));
+    screen_->setSharpDrawing(true);
+    screen_->setLaidOutToSize(*window, true);
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    SDL_SetWindowSize(desktop->handle(), 400, 160);
+    pumpFor(200);
+    ASSERT_EQ(window->surface().scale(), 2);
+    for (const bool draws : {false, true}) {
+        paintDraws = draws;
+        system_->showWindow(window, SW_HIDE);
+        {
+            WindowDC dc(*system_, *window, window->clientRect());
+            dc.dc().fillRect({0, 0, 250, 100}, Brush::solid(rgb(255, 255, 255)));
+            dc.dc().fillRect({200, 20, 240, 60}, Brush::solid(rgb(255, 0, 0)));
+        }
+        system_->showWindow(window, SW_SHOW);
+        EXPECT_TRUE(desktop->owesPicture()) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200, 80}), pixelRgb(0, 0, 128)) << "the backdrop, painting " << draws;
+        // Its paint, and whatever the desktop says of the window meanwhile.
+        system_->pumpUntilIdle();
+        screen_->waitForInput(screen_->nowMs());
+        EXPECT_FALSE(desktop->owesPicture()) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200, 80}), pixelRgb(255, 255, 255)) << draws;
+        EXPECT_EQ(desktop->surfacePixel({200 * 8 / 5 + 2, 20 * 8 / 5 + 2}), pixelRgb(255, 0, 0)) << draws;
+        EXPECT_EQ(desktop->surfacePixel({2, 2}), draws ? pixelRgb(0, 0, 0) : pixelRgb(255, 255, 255));
+    }
+    system_->destroyWindow(window);
+}
+
+// A window with a child drawn at a finer pixel scale keeps no copy of its
+// last frame: what changes is reduced from the layer's frame, and the window
+// shows after each change what the whole frame reduced anew gives.
+TEST_F(SdlDeviceTest, AWindowWithAChildShowsItsFrameReducedAfterEveryChange)
+{
+    Window* window = showTopLevel("SdlTest", "Kovani composed", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  {10, 10}, {120, 100});
+    ASSERT_NE(window, nullptr);
+    CreateParams strip;
+    strip.className = "SdlTest";
+    strip.style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    strip.parent = window;
+    strip.x = 10;
+    strip.y = 70;
+    strip.width = 80;
+    strip.height = 20;
+    Window* child = system_->createWindow(strip);
+    ASSERT_NE(child, nullptr);
+    system_->setBackdrop(window, rgb(0, 0, 128));
+    screen_->setSharpDrawing(true);
+    screen_->setLaidOutToSize(*window, true);
+    sdl::SdlWindow* desktop = screen_->desktopWindow(*window);
+    ASSERT_NE(desktop, nullptr);
+    SDL_SetWindowSize(desktop->handle(), 400, 160);  // 250 x 100 units at 1.6, two pixels to the unit
+    pumpFor(200);
+    ASSERT_EQ(window->surface().scale(), 2);
+    const auto fill = [&](Window* w, Rect r, ColorRef colour) {
+        WindowDC dc(*system_, *w, w->clientRect());
+        dc.dc().fillRect(r, Brush::solid(colour));
+    };
+    const auto showsItsFrame = [&] {
+        // The frame composed anew: the window, its child over it.
+        Bitmap frame(window->surface().size().width, window->surface().size().height, 2);
+        DeviceContext target(frame, {0, 0}, frame.bounds());
+        for (Window* w : {window, child}) {
+            DeviceContext source(w->surface(), {0, 0}, w->surface().bounds());
+            const Point at = w == window ? Point{0, 0} : window->clientArea().topLeft() + child->rect().topLeft();
+            target.bitBlt(at.x, at.y, w->surface().size().width, w->surface().size().height, source, 0, 0, Rop::SrcCopy);
+        }
+        SharpScaler scaler;
+        scaler.setGeometry(desktop->geometry(), 2);
+        const Size size = desktop->geometry().target();
+        Bitmap expected(size.width, size.height);
+        scaler.fillMargins(pixelRgb(0, 0, 128), expected.row(0), expected.width());
+        scaler.scale(frame, frame.pixelBounds(), expected.row(0), expected.width());
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                wrong += desktop->surfacePixel({x, y}) != expected.row(y)[x] ? 1 : 0;
+            }
+        }
+        return wrong;
+    };
+    pumpFor(50);
+    EXPECT_EQ(showsItsFrame(), 0) << "the whole window";
+    const struct {
+        Window* window;
+        Rect units;
+        ColorRef colour;
+    } steps[] = {
+        {window, {0, 0, 250, 100}, rgb(255, 255, 255)}, {window, {200, 20, 240, 60}, rgb(255, 0, 0)},
+        {window, {30, 75, 60, 95}, rgb(0, 0, 255)},  // under the child
+        {child, {5, 5, 30, 15}, rgb(0, 255, 0)},      {window, {1, 1, 2, 99}, rgb(0, 0, 0)},
+        {child, {5, 5, 30, 15}, rgb(0, 255, 0)},      // no change
+    };
+    for (const auto& step : steps) {
+        fill(step.window, step.units, step.colour);
+        pumpFor(20);
+        EXPECT_EQ(showsItsFrame(), 0) << step.units.left << ", " << step.units.top;
+    }
     system_->destroyWindow(window);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,86 @@ TEST_F(WindowSystemTest, AnotherPixelScaleRedrawsEveryWindowWholeAtIt)
     system->pumpUntilIdle();
     EXPECT_EQ(device->frame(window)->scale(), 1);
     EXPECT_EQ(device->frame(window)->pixel(10, 150), kBlack);
+}
+
+// A headless device that notes the changed parts the layer finds.
+class ChangeRecorder final : public HeadlessDevice {
+public:
+    void presentChanged(Window& window, const Bitmap& frame, Rect dirty, std::span<const Rect> changed) override
+    {
+        bands.assign(changed.begin(), changed.end());
+        ++changes;
+        HeadlessDevice::present(window, frame, dirty);
+    }
+    std::vector<Rect> bands;
+    int changes = 0;
+};
+
+// A window with children is composed a row at a time into the frame last
+// presented: the frame comes out as the windows lie over one another, and
+// the parts that changed are exactly the pixels that differ from the last.
+TEST(WindowSystemCompose, TheFrameOfAWindowWithChildrenSaysExactlyWhatChanged)
+{
+    auto owned = std::make_unique<ChangeRecorder>();
+    ChangeRecorder* device = owned.get();
+    WindowSystem system(std::move(owned));
+    system.registerClass({"Plain", 0, [&](Window* w, unsigned m, WParam wp, LParam lp) { return system.defWindowProc(w, m, wp, lp); },
+                          CursorShape::Arrow, rgb(255, 255, 255)});
+    const auto create = [&](std::uint32_t style, Window* parent, Rect r) {
+        CreateParams p;
+        p.className = "Plain";
+        p.style = style;
+        p.parent = parent;
+        p.x = r.left;
+        p.y = r.top;
+        p.width = r.width();
+        p.height = r.height();
+        return system.createWindow(p);
+    };
+    Window* top = create(WS_VISIBLE, nullptr, {0, 0, 100, 80});
+    Window* child = create(WS_CHILD | WS_VISIBLE, top, {40, 50, 90, 70});
+    Window* inner = create(WS_CHILD | WS_VISIBLE, child, {5, 5, 15, 10});
+    device->setPixelScale(2);
+    system.pumpUntilIdle();
+    ASSERT_EQ(system.pixelScale(), 2);
+    const auto fill = [&](Window* w, Rect r, ColorRef colour) {
+        WindowDC dc(system, *w, w->clientRect());
+        dc.dc().fillRect(r, Brush::solid(colour));
+    };
+    const ColorRef red = rgb(255, 0, 0);
+    const ColorRef blue = rgb(0, 0, 255);
+    const struct {
+        const char* what;
+        Window* window;
+        Rect units;
+        ColorRef colour;
+        std::vector<Rect> bands;  // pixels
+    } steps[] = {
+        {"a square of the window", top, {10, 10, 15, 13}, red, {{20, 20, 30, 26}}},
+        {"the same again", top, {10, 10, 15, 13}, red, {}},
+        {"a part of it again", top, {11, 11, 30, 12}, red, {{30, 22, 60, 24}}},
+        {"the window under its child", top, {45, 55, 50, 60}, blue, {}},
+        {"the child, beside its own child", child, {0, 0, 4, 2}, blue, {{80, 100, 88, 104}}},
+        {"the child's child", inner, {0, 0, 10, 5}, red, {{90, 110, 110, 120}}},
+        {"the child under its own child", child, {6, 6, 14, 9}, blue, {}},
+    };
+    for (const auto& step : steps) {
+        const int before = device->changes;
+        fill(step.window, step.units, step.colour);
+        EXPECT_EQ(device->changes, before + 1) << step.what;
+        EXPECT_EQ(device->bands, step.bands) << step.what;
+    }
+    const Bitmap* frame = device->frame(top);
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        Point unit;
+        Pixel pixel;
+    } seen[] = {{{12, 11}, pixelRgb(255, 0, 0)}, {{29, 11}, pixelRgb(255, 0, 0)}, {{41, 51}, pixelRgb(0, 0, 255)},
+                {{45, 55}, pixelRgb(255, 0, 0)}, {{54, 59}, pixelRgb(255, 0, 0)}, {{50, 60}, kWhite},
+                {{47, 54}, kWhite},              {{5, 5}, kWhite}};
+    for (const auto& s : seen) {
+        EXPECT_EQ(frame->pixel(s.unit.x, s.unit.y), s.pixel) << s.unit.x << ", " << s.unit.y;
+    }
 }
 
 }  // namespace
