@@ -47,6 +47,8 @@ TEST(HelpPageTest, WrappedLinkIsOneLinkWithAnAreaPerLine)
     ASSERT_EQ(page.links().size(), 4u);
     const HelpPageLink& wrapped = page.links()[0];
     EXPECT_EQ(wrapped.target, "b");
+    EXPECT_EQ(wrapped.text, "a link whose text is long enough to wrap on a narrow page") << "read as one";
+    EXPECT_EQ(page.links()[2].text, "Term");
     ASSERT_GE(wrapped.areas.size(), 2u);
     for (const Rect& area : wrapped.areas) {
         EXPECT_EQ(page.linkAt({(area.left + area.right) / 2, (area.top + area.bottom) / 2}), 0u);
