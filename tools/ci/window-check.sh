@@ -90,7 +90,10 @@ focused() {
     xdotool getwindowfocus 2>/dev/null
 }
 
-"$program" >"$work/game.log" 2>&1 &
+# No speech service and no session bus here: with no Speech key the game
+# asks the desktop, hears of no screen reader and says nothing of speaking.
+SPEECHD_ADDRESS="unix_socket:$work/no-speech.sock" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
+    "$program" >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - Deal [0-9]+$' 2>/dev/null | head -n1)
@@ -188,6 +191,7 @@ xdotool key F1
 timeout 10 xdotool search --sync --onlyvisible --name 'Kovani Help$' >/dev/null 2>&1 \
     || fail "help does not open again after its window was destroyed"
 [[ $(grep -c 'went away' "$work/game.log") -le 1 ]] || fail "the vanished windows were said more than once"
+! grep -q 'cannot speak' "$work/game.log" || fail "without Speech=1 or a screen reader the game tried to speak"
 
 # Close it as the desktop's close button does, and expect a clean end.
 "$work/xclose" "$window" || fail "cannot send WM_DELETE_WINDOW to window $window"
@@ -210,7 +214,16 @@ game_pid=""
 games="$work/games"
 mkdir -p "$games"
 python3 "$here/make-saved-game.py" "$games/START.KVN" 7 || fail "cannot write the saved game"
-(cd "$games" && exec "$program" START.KVN) >"$work/game.log" 2>&1 &
+# This game speaks, to a speech service that is not there: it says so once
+# and plays on.
+ini="$XDG_CONFIG_HOME/kovani/kovani.ini"
+mkdir -p "$(dirname "$ini")"
+if grep -q '^\[Defaults\]' "$ini" 2>/dev/null; then
+    sed -i '/^\[Defaults\]/a Speech=1' "$ini"
+else
+    printf '[Defaults]\nSpeech=1\n' >>"$ini"
+fi
+(cd "$games" && SPEECHD_ADDRESS="unix_socket:$work/no-speech.sock" exec "$program" START.KVN) >"$work/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kovani - START$' 2>/dev/null | head -n1)
 [[ -n "$window" ]] || fail "no window captioned \"Kovani - START\" after starting with START.KVN"
@@ -255,6 +268,9 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [[ $status -eq 0 ]] || fail "the program ended with status $status after restoring a game"
+[[ $(grep -c 'cannot speak' "$work/game.log") -eq 1 ]] \
+    || fail "a game asked to speak without a speech service did not say so once: $(cat "$work/game.log")"
+sed -i '/^Speech=/d' "$ini"
 
 # Moves: a restored position where red 5 fits on red 6 and green 8 on red 9.
 # A mouse drag moves the 5, a keyboard carry moves the 8, Backspace takes the
