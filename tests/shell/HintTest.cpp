@@ -122,16 +122,6 @@ protected:
         run();
     }
 
-    // Handles messages until the solver's search has reported.
-    void waitForTheSolver()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            run();
-        }
-        ASSERT_FALSE(shell->searching()) << "the solver never reported";
-    }
 
     // The frame of a mark shows: black outside, yellow inside.
     [[nodiscard]] bool marked(const Rect& cards) const

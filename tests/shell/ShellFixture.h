@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace kovani::test {
 
@@ -98,6 +100,17 @@ protected:
     }
 
     bool run() { return shell->handlePendingMessages(); }
+
+    // Handles messages until the solver's search has reported.
+    void waitForTheSolver()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            run();
+        }
+        ASSERT_FALSE(shell->searching()) << "the solver never reported";
+    }
 
     bool grayed(int id) const { return platform::isMenuItemGrayed(platform::getMenu(main), id); }
 

@@ -202,12 +202,7 @@ TEST_F(SpeechTest, TheStatusLinesNotesAreSaidAsTheyCome)
     (void)heard();
     device->key(main, 'H');
     run();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        run();
-    }
-    ASSERT_FALSE(shell->searching());
+    waitForTheSolver();
     const std::vector<std::string> phrases = heard();
     ASSERT_FALSE(phrases.empty());
     EXPECT_FALSE(shell->note().empty());
@@ -218,15 +213,7 @@ TEST_F(SpeechTest, TheStatusLinesNotesAreSaidAsTheyCome)
 // said as the status line and the message box say it.
 TEST_F(SpeechTest, AGameIsWonFromTheKeyboardAlone)
 {
-    GameState position = testsupport::boardOf({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}});
-    for (int f = 0; f < kFoundationCount; ++f) {
-        for (int value = 1; value <= 12; ++value) {
-            position.foundations[f].cards[++position.foundationCounts[f]] = static_cast<std::uint16_t>(f / 2 * 13 + value);
-        }
-    }
-    position.dealtCount = kCardCount;
-    position.stockEmpty = 1;
-    position.removeAvailable = 1;
+    const GameState position = testsupport::nearTheEnd({{13}, {13}, {26}, {26}, {39}, {39}, {52}, {52}}, 12);
     startAt("[Defaults]\nSpeech=1\nTimedGame=0\nBeep=0\n", false, position);
     EXPECT_EQ(after({'1', VK_HOME}), "Red 13 sent home.");
     for (const unsigned column : {'2', '3', '4', '5', '6', '7'}) {

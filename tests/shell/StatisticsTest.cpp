@@ -396,11 +396,7 @@ TEST_F(StatisticsTest, StatisticsThatCannotBeReadOrKeptAreSaidInTheWindow)
     f2(true);
     device->key(main, 'H');
     run();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (shell->searching() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        run();
-    }
+    waitForTheSolver();
     ASSERT_TRUE(shell->shownHint().has_value());
     const std::string hint = shell->note();
     device->wait(500);
